@@ -1,0 +1,35 @@
+# Two INTERFACE targets that every target links PRIVATE: language settings and warnings.
+# No flags go into CMAKE_CXX_FLAGS.
+add_library(werkmolch_settings INTERFACE)
+target_compile_features(werkmolch_settings INTERFACE cxx_std_23)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(WERKMOLCH_SANITIZE)
+  target_compile_options(werkmolch_settings INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(werkmolch_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+add_library(werkmolch_warnings INTERFACE)
+target_compile_options(werkmolch_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+if(WERKMOLCH_WERROR)
+  target_compile_options(werkmolch_warnings INTERFACE -Werror)
+endif()
+
+# werkmolch_library(<target> [LINKS ...] [TEST_LINKS ...])
+# A component library laid out as include/, src/*.cpp and tests/*_test.cpp.
+function(werkmolch_library name)
+  cmake_parse_arguments(ARG "" "" "LINKS;TEST_LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE werkmolch_settings werkmolch_warnings)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINKS} GTest::gtest_main
+      GTest::gmock werkmolch_settings werkmolch_warnings)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "WERKMOLCH_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
+endfunction()
