@@ -1,7 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <fmt/format.h>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,30 +22,41 @@ inline bool enabled(Level level) {
   return static_cast<int>(level) <= detail::max_level.load(std::memory_order_relaxed);
 }
 
-// Sets up the process-wide logger once: the filter text (from the log-filter variable; nullopt
-// when unset or not UTF-8, in which case "trace" with `verbose`, else "info") and the style
-// variable's value ("always", "never", anything else automatic). Warnings about unusable
-// directives go to standard error.
+// Sets up the process-wide logger (the program does it once; a later call replaces it): the
+// filter text (from the log-filter variable; nullopt when unset or not UTF-8, in which case
+// "trace" with `verbose`, else "info") and the style variable's value ("always", "never",
+// anything else automatic). Warnings about unusable directives go to standard error.
 void init(const std::optional<std::string>& filter, bool verbose,
           const std::optional<std::string>& style);
 
 // Reads the two logger variables from the environment and calls init().
 void init_from_env(bool verbose);
 
-// Hands one record to the logger, which applies the directives by target and writes the line.
+// Hands one record to the logger, which applies the directives by target and writes the line
+// to standard error with a single write. Before init() nothing is written.
 void write(Level level, std::string_view target, std::string_view message, const char* file,
            int line);
+
+// The line of one record: "[", the UTC time "YYYY-MM-DDTHH:MM:SSZ", the level name padded to
+// five columns (coloured when `colour`), the target, "] ", the message with four blanks after
+// each of its line breaks, and a line end.
+std::string format_line(Level level, std::string_view target, std::string_view message,
+                        std::chrono::sys_seconds when, bool colour);
+
+// Whether lines are coloured for the style variable's value: "always" yes, "never" no,
+// anything else (or unset) when standard error is a terminal.
+bool use_colour(const std::optional<std::string>& style, bool stderr_is_terminal);
 
 inline constexpr const char* kFilterVariable = "WERKMOLCH_LOG";
 inline constexpr const char* kStyleVariable = "WERKMOLCH_LOG_STYLE";
 
 }  // namespace platform::log
 
-#define WERKMOLCH_LOG_AT(level, target, ...)                                              \
-  do {                                                                                    \
-    if (::platform::log::enabled(level)) {                                                \
+#define WERKMOLCH_LOG_AT(level, target, ...)                                                 \
+  do {                                                                                       \
+    if (::platform::log::enabled(level)) {                                                   \
       ::platform::log::write(level, target, ::fmt::format(__VA_ARGS__), __FILE__, __LINE__); \
-    }                                                                                     \
+    }                                                                                        \
   } while (false)
 
 #define LOG_ERROR(target, ...) WERKMOLCH_LOG_AT(::platform::log::Level::Error, target, __VA_ARGS__)

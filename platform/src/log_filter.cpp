@@ -1,0 +1,160 @@
+#include <platform/log_filter.hpp>
+
+#include <fmt/format.h>
+#include <re2/re2.h>
+#include <algorithm>
+#include <array>
+
+namespace platform::log {
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for (;;) {
+    const auto at = text.find(separator);
+    pieces.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) {
+      return pieces;
+    }
+    text.remove_prefix(at + 1);
+  }
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// Length of the UTF-8 sequence starting at `at` and its code point; a byte that does not start
+// a complete sequence counts as one character that is no white space.
+std::pair<std::size_t, char32_t> decode(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (length == 1 || lead < 0xC2 || at + length > text.size()) {
+    return {1, lead < 0x80 ? lead : 0xFFFD};
+  }
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) {
+      return {1, 0xFFFD};
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  return {length, c};
+}
+
+// Strips Unicode white space at both ends, as the filter's users know it from other tools.
+std::string_view trim(std::string_view text) {
+  std::size_t first = text.size();
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [length, c] = decode(text, at);
+    if (!is_white_space(c)) {
+      first = std::min(first, at);
+      end = at + length;
+    }
+    at += length;
+  }
+  return first < end ? text.substr(first, end - first) : std::string_view{};
+}
+
+// One directive text; nullopt (and a problem text) when it cannot be used.
+std::optional<Directive> parse_directive(std::string_view item,
+                                         std::vector<std::string>& problems) {
+  const auto pieces = split(item, '=');
+  if (pieces.size() == 1) {
+    if (auto level = parse_level(item)) {
+      return Directive{std::nullopt, *level};
+    }
+    return Directive{std::string(item), Level::Trace};
+  }
+  if (pieces.size() == 2) {
+    const auto level_text = trim(pieces[1]);
+    if (level_text.empty()) {
+      return Directive{std::string(pieces[0]), Level::Trace};
+    }
+    if (auto level = parse_level(level_text)) {
+      return Directive{std::string(pieces[0]), *level};
+    }
+    problems.push_back(fmt::format("invalid logging spec '{}'", level_text));
+    return std::nullopt;
+  }
+  problems.push_back(fmt::format("invalid logging spec '{}'", item));
+  return std::nullopt;
+}
+
+std::size_t target_length(const Directive& d) {
+  return d.target ? d.target->size() : 0;
+}
+
+}  // namespace
+
+std::optional<Level> parse_level(std::string_view name) {
+  static constexpr std::array<std::string_view, 6> kNames{"off",  "error", "warn",
+                                                          "info", "debug", "trace"};
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (std::ranges::equal(name, kNames[i], [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+        })) {
+      return static_cast<Level>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+Filter Filter::parse(std::string_view spec, std::vector<std::string>& problems) {
+  Filter filter;
+  const auto parts = split(spec, '/');
+  if (parts.size() > 2) {
+    problems.push_back(fmt::format("invalid logging spec '{}' (too many '/'s)", spec));
+  } else {
+    for (const auto raw : split(parts[0], ',')) {
+      const auto item = trim(raw);
+      if (item.empty()) {
+        continue;
+      }
+      if (auto directive = parse_directive(item, problems)) {
+        // A repeated target counts once, at its last place.
+        std::erase_if(filter.directives_,
+                      [&](const Directive& d) { return d.target == directive->target; });
+        filter.directives_.push_back(std::move(*directive));
+      }
+    }
+    if (parts.size() == 2) {
+      RE2::Options options;
+      options.set_log_errors(false);
+      auto pattern = std::make_shared<const re2::RE2>(parts[1], options);
+      if (pattern->ok()) {
+        filter.pattern_ = std::move(pattern);
+      } else {
+        problems.push_back(fmt::format("invalid regex filter - {}", pattern->error()));
+      }
+    }
+  }
+  if (filter.directives_.empty()) {
+    filter.directives_.push_back(Directive{std::nullopt, Level::Error});
+  }
+  std::ranges::stable_sort(filter.directives_, {}, target_length);
+  return filter;
+}
+
+bool Filter::enabled(Level level, std::string_view target) const {
+  for (auto d = directives_.rbegin(); d != directives_.rend(); ++d) {
+    if (!d->target || target.starts_with(*d->target)) {
+      return level <= d->level;
+    }
+  }
+  return false;
+}
+
+bool Filter::matches(Level level, std::string_view target, std::string_view message) const {
+  return enabled(level, target) && (!pattern_ || RE2::PartialMatch(message, *pattern_));
+}
+
+Level Filter::max_level() const {
+  return std::ranges::max(directives_, {}, &Directive::level).level;
+}
+
+}  // namespace platform::log
