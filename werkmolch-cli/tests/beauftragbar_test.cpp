@@ -1,0 +1,149 @@
+#include <cmd/fetch_unified_auftraege_document.hpp>
+
+#include <platform/error.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace werkmolch_cli::cmd::fetch_unified_auftraege;
+
+HaushaltsstelleRow hhst(std::string id, std::string text, std::string vvb = "Bauamt",
+                        std::vector<std::string> sachgebiete = {"L"}) {
+  return {std::move(id), std::move(text), std::move(vvb), std::move(sachgebiete)};
+}
+
+DauerauftragRow dauerauftrag(std::uint64_t id, std::string hhst_id, std::string text) {
+  return {.dauerauftrag_id = id,
+          .haushaltsstelle_kostenstelle = std::move(hhst_id),
+          .text = std::move(text),
+          .sachgebiet = std::nullopt,
+          .projektzuordnung = "Bauhof",
+          .von_jahr = 2024,
+          .bis_jahr = 2030};
+}
+
+// The way the subcommand makes the document: join, sort, render.
+std::string document(std::vector<HaushaltsstelleRow> rows,
+                     std::vector<DauerauftragRow> dauerauftraege = {}) {
+  auto items = join_haushaltsstelle(std::move(rows),
+                                    dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
+  sort_beauftragbar_items(items);
+  return render_beauftragbar(items);
+}
+
+std::vector<std::string> ids(const std::vector<BeauftragbarItem>& items) {
+  std::vector<std::string> result;
+  for (const auto& item : items) {
+    result.push_back(item.haushaltsstelle.Haushaltstelle_Kostenstelle);
+  }
+  return result;
+}
+
+TEST(BeauftragbarDocumentTest, NoItems) {
+  EXPECT_EQ(document({}), "<?xml version=\"1.0\"?>\n<beauftragbar>\n</beauftragbar>\n");
+}
+
+TEST(BeauftragbarDocumentTest, EscapesEveryValue) {
+  EXPECT_EQ(
+      document({hhst("1.2345/01", "Wege/Plätze", "Müller & Söhne", {"L", "Bau<hof>", "\"A'\""})}),
+      "<?xml version=\"1.0\"?>\n"
+      "<beauftragbar>\n"
+      "\t<beauftragbar type=\"einzelauftrag\" name=\"Wege&#x2F;Plätze\" sg=\"Bau&lt;hof&gt;\" "
+      "verwendbar_durch=\"[Bau&lt;hof&gt;][&quot;A&#x27;&quot;]\" >\n"
+      "\t\tWege&#x2F;Plätze hhst1.2345&#x2F;01 vvbMüller &amp; Söhne Bau&lt;hof&gt; \n"
+      "\t\t<haushaltsstelle name=\"Wege&#x2F;Plätze\" id=\"1.2345&#x2F;01\" "
+      "verfuegungsberechtigt=\"Müller &amp; Söhne\"/>\n"
+      "\t</beauftragbar>\n"
+      "</beauftragbar>\n");
+}
+
+TEST(BeauftragbarDocumentTest, ItemsWithAndWithoutStandingOrdersInTextOrder) {
+  const std::string expected =
+      "<?xml version=\"1.0\"?>\n"
+      "<beauftragbar>\n"
+      "\t<beauftragbar type=\"einzelauftrag\" name=\"Anlagen\" sg=\"\" verwendbar_durch=\"\" >\n"
+      "\t\tAnlagen hhst4.4000 vvbGruen  \n"
+      "\t\t<haushaltsstelle name=\"Anlagen\" id=\"4.4000\" verfuegungsberechtigt=\"Gruen\"/>\n"
+      "\t</beauftragbar>\n"
+      "\t<beauftragbar type=\"einzelauftrag\" name=\"Bauhof\" sg=\"SG3\" "
+      "verwendbar_durch=\"[SG3]\" >\n"
+      "\t\tBauhof hhst3.3000 vvbBauamt SG3 \n"
+      "\t\t<haushaltsstelle name=\"Bauhof\" id=\"3.3000\" verfuegungsberechtigt=\"Bauamt\"/>\n"
+      "\t</beauftragbar>\n"
+      "\t<beauftragbar type=\"dauerauftrag\" name=\"\" sg=\"\" verwendbar_durch=\"\" "
+      "daueruftrag_id=\"12\">\n"
+      "\t\t hhst2.2000 vvbOrdnungsamt  d12\n"
+      "\t\t<haushaltsstelle name=\"Friedhof\" id=\"2.2000\" "
+      "verfuegungsberechtigt=\"Ordnungsamt\"/>\n"
+      "\t</beauftragbar>\n"
+      "\t<beauftragbar type=\"dauerauftrag\" name=\"Winterdienst Strassen\" sg=\"SG1\" "
+      "verwendbar_durch=\"[SG1][SG2]\" daueruftrag_id=\"7\">\n"
+      "\t\tWinterdienst Strassen hhst1.1000 vvbTiefbau SG1 d7\n"
+      "\t\t<haushaltsstelle name=\"Strassen\" id=\"1.1000\" verfuegungsberechtigt=\"Tiefbau\"/>\n"
+      "\t</beauftragbar>\n"
+      "</beauftragbar>\n";
+  EXPECT_EQ(document({hhst("1.1000", "Strassen", "Tiefbau", {"L", "SG1", "SG2"}),
+                      hhst("2.2000", "Friedhof", "Ordnungsamt", {"L"}),
+                      hhst("3.3000", "Bauhof", "Bauamt", {"L", "SG3"}),
+                      hhst("4.4000", "Anlagen", "Gruen", {"L"})},
+                     {dauerauftrag(7, "1.1000", "Winterdienst Strassen"),
+                      // An empty standing-order text still names the entry.
+                      dauerauftrag(12, "2.2000", "")}),
+            expected);
+}
+
+TEST(BeauftragbarJoinTest, LastStandingOrderWinsOnExactlyEqualBudgetLine) {
+  const auto map = dauerauftraege_by_haushaltsstelle({
+      dauerauftrag(5, "X", "first"),
+      dauerauftrag(7, "X", "second"),
+      dauerauftrag(9, "x", "lower case"),
+      dauerauftrag(10, "Y ", "trailing blank"),
+  });
+  const auto items =
+      join_haushaltsstelle({hhst("X", "a"), hhst("Y", "b"), hhst("X", "c"), hhst("Z", "d")}, map);
+  ASSERT_EQ(ids(items), (std::vector<std::string>{"X", "Y", "X", "Z"}));
+  ASSERT_TRUE(items[0].dauerauftrag.has_value());
+  EXPECT_EQ(items[0].dauerauftrag->dauerauftrag_id, 7U);
+  EXPECT_FALSE(items[1].dauerauftrag.has_value());
+  ASSERT_TRUE(items[2].dauerauftrag.has_value());
+  EXPECT_EQ(items[2].dauerauftrag->dauerauftrag_id, 7U);
+  EXPECT_FALSE(items[3].dauerauftrag.has_value());
+}
+
+TEST(BeauftragbarJoinTest, DropsOnlyTheTypeMarker) {
+  const auto items = join_haushaltsstelle(
+      {hhst("1", "a", "v", {"L", "Zeta", "Alpha"}), hhst("2", "b", "v", {"L"})}, {});
+  EXPECT_EQ(items[0].haushaltsstelle.Berechtigte_Sachgebiete,
+            (std::vector<std::string>{"Zeta", "Alpha"}));
+  EXPECT_TRUE(items[1].haushaltsstelle.Berechtigte_Sachgebiete.empty());
+}
+
+TEST(BeauftragbarJoinTest, EmptyChoiceListFails) {
+  try {
+    join_haushaltsstelle({hhst("1", "a"), hhst("2", "b", "v", {})}, {});
+    FAIL() << "joined";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.message(), "removal index (is 0) should be < len (is 0)");
+    EXPECT_TRUE(error.causes().empty());
+  }
+}
+
+TEST(BeauftragbarSortTest, ByteOrderOfTextKeepsEqualTextsInOrder) {
+  auto items =
+      join_haushaltsstelle({hhst("1", "b"), hhst("2", "B"), hhst("3", "a"), hhst("4", "ä"),
+                            hhst("5", "z"), hhst("6", "a"), hhst("7", "ab"), hhst("8", "")},
+                           {});
+  sort_beauftragbar_items(items);
+  EXPECT_EQ(ids(items), (std::vector<std::string>{"8", "2", "3", "6", "7", "1", "5", "4"}));
+}
+
+TEST(BeauftragbarSortTest, SortsByBudgetLineTextNotStandingOrderName) {
+  auto items = join_haushaltsstelle({hhst("1", "b"), hhst("2", "c")},
+                                    dauerauftraege_by_haushaltsstelle({dauerauftrag(3, "2", "a")}));
+  sort_beauftragbar_items(items);
+  EXPECT_EQ(ids(items), (std::vector<std::string>{"1", "2"}));
+}
+
+}  // namespace
