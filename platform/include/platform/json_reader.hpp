@@ -1,0 +1,340 @@
+#pragma once
+
+#include <platform/json_source.hpp>
+
+#include <fmt/format.h>
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// The typed JSON reader.
+//
+//   auto config = platform::json::from_str<Config>(text);          // a whole JSON document
+//   auto link = platform::json::from_value<OpenProjectLink>(held); // a value held in memory
+//
+// Types it reads by itself: std::string, bool, every integer type (range-checked), double,
+// nlohmann::json (held unchanged), std::optional<T> (null reads as nullopt), std::vector<T>,
+// std::map / std::unordered_map from std::string.
+//
+// A record declares its JSON form once, as a field table that the one generic engine reads.
+// Next to the struct, in its namespace:
+//
+//   platform::json::Record<OpenProjectDbConfig>
+//   json_record(platform::json::Tag<OpenProjectDbConfig>);
+//
+// and in its .cpp:
+//
+//   platform::json::Record<OpenProjectDbConfig>
+//   json_record(platform::json::Tag<OpenProjectDbConfig>) {
+//     namespace json = platform::json;
+//     using C = OpenProjectDbConfig;
+//     static constexpr auto kFields = json::fields<C>(
+//         json::required<&C::database>("database"),
+//         json::optional<&C::port>("port"),             // member is std::optional<T>
+//         json::required<&C::cost, read_cost>("cost"));  // custom reader: T read_cost(Source&)
+//     return {"OpenProjectDbConfig", kFields};
+//   }
+//
+// The engine reads a record from an object (members in any order, names compared exactly,
+// unknown members skipped, a repeated member fails, missing required members fail after the
+// object closed, absent or null optional members stay nullopt) or from an array of all members'
+// values in declaration order. An `open_map<&C::extra>()` entry collects the members that the
+// table does not name (its values read as the map's value type); such a record is read from
+// objects only. Messages name the record as "struct <Name>" and "struct <Name> with N elements".
+//
+// A type with a reader of its own provides, found by argument-dependent lookup:
+//
+//   Url read_json(platform::json::Tag<Url>, platform::json::Source& source);
+//
+// read_untagged<A, B, C>(source, "Name") holds the next value and returns the first
+// alternative that reads from it. read_variant_name() reads an enumeration given by name.
+
+namespace platform::json {
+
+template <class T>
+T read(Source& source);
+
+// ---- field tables ----------------------------------------------------------------------------
+
+enum class Presence { Required, Optional, OpenMap };
+
+// One entry of a field table, made by required<>(), optional<>() or open_map<>(). `read` reads
+// the member's value from the source into the record (`key` is the member name, used by open
+// maps).
+struct FieldSpec {
+  std::string_view name;
+  Presence presence;
+  void (*read)(Source& source, void* record, std::string_view key);
+};
+
+// A record's name and field table, as json_record() returns it.
+template <class R>
+struct Record {
+  std::string_view name;
+  std::span<const FieldSpec> fields;
+};
+
+// A field table entry bound to its record type, so that a table cannot mix records.
+template <class R>
+struct Field {
+  FieldSpec spec;
+};
+
+namespace detail {
+
+template <class M>
+struct MemberPointer;
+template <class C, class T>
+struct MemberPointer<T C::*> {
+  using Class = C;
+  using Type = T;
+};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <auto Member>
+using ClassOf = typename MemberPointer<decltype(Member)>::Class;
+template <auto Member>
+using TypeOf = typename MemberPointer<decltype(Member)>::Type;
+
+template <auto Member, auto Reader>
+void read_member(Source& source, void* record, std::string_view) {
+  auto& member = static_cast<ClassOf<Member>*>(record)->*Member;
+  using T = TypeOf<Member>;
+  if constexpr (std::is_same_v<decltype(Reader), std::nullptr_t>) {
+    member = read<T>(source);
+  } else if constexpr (IsOptional<T>::value) {
+    // The custom reader reads the value inside; null is handled here.
+    member = source.read_null_if_present() ? T{} : T{Reader(source)};
+  } else {
+    member = Reader(source);
+  }
+}
+
+template <auto Member>
+void read_open_map_entry(Source& source, void* record, std::string_view key) {
+  auto& map = static_cast<ClassOf<Member>*>(record)->*Member;
+  using Map = TypeOf<Member>;
+  if constexpr (std::is_same_v<Map, nlohmann::json>) {
+    map[std::string(key)] = source.read_value();
+  } else {
+    map.insert_or_assign(std::string(key), read<typename Map::mapped_type>(source));
+  }
+}
+
+// The engine: reads one record into `record` by its field table.
+void read_record(Source& source, std::string_view name, std::span<const FieldSpec> fields,
+                 void* record);
+
+template <class T>
+concept HasRecord = requires {
+  json_record(Tag<T>{});
+};
+template <class T>
+concept HasReader = requires(Source& source) {
+  { read_json(Tag<T>{}, source) } -> std::same_as<T>;
+};
+
+template <class T>
+concept StringMap = std::is_same_v<typename T::key_type, std::string> &&
+    (std::is_same_v<T, std::map<std::string, typename T::mapped_type>> ||
+     std::is_same_v<T, std::unordered_map<std::string, typename T::mapped_type>>);
+
+template <class T>
+constexpr std::string_view integer_name() {
+  constexpr bool is_signed = std::is_signed_v<T>;
+  switch (sizeof(T)) {
+    case 1:
+      return is_signed ? "i8" : "u8";
+    case 2:
+      return is_signed ? "i16" : "u16";
+    case 4:
+      return is_signed ? "i32" : "u32";
+    default:
+      return is_signed ? "i64" : "u64";
+  }
+}
+
+template <std::integral T>
+T read_integer(Source& source) {
+  constexpr std::string_view name = integer_name<T>();
+  const Number number = source.read_number(name);
+  if (const auto* u = std::get_if<std::uint64_t>(&number.value)) {
+    if (std::in_range<T>(*u)) {
+      return static_cast<T>(*u);
+    }
+  } else if (const auto* i = std::get_if<std::int64_t>(&number.value)) {
+    if (std::in_range<T>(*i)) {
+      return static_cast<T>(*i);
+    }
+  } else {
+    throw source.error(fmt::format("invalid type: {}, expected {}", describe(number), name));
+  }
+  throw source.error(fmt::format("invalid value: {}, expected {}", describe(number), name));
+}
+
+double read_double(Source& source);
+
+template <class T>
+std::vector<T> read_vector(Source& source) {
+  if (source.peek() != Kind::Array) {
+    source.fail_invalid_type("a sequence");
+  }
+  std::vector<T> values;
+  source.begin_array();
+  while (source.next_element()) {
+    values.push_back(read<T>(source));
+  }
+  source.end_array();
+  return values;
+}
+
+template <class M>
+M read_map(Source& source) {
+  if (source.peek() != Kind::Object) {
+    source.fail_invalid_type("a map");
+  }
+  M map;
+  source.begin_object();
+  while (auto key = source.next_key()) {
+    map.insert_or_assign(std::move(*key), read<typename M::mapped_type>(source));
+  }
+  source.end_object();
+  return map;
+}
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+[[noreturn]] void fail_untagged(Source& source, std::string_view name);
+
+template <class Variant, class Alternative>
+bool try_alternative(const nlohmann::json& value, std::optional<Variant>& result);
+
+}  // namespace detail
+
+// A required member: missing, or null unless the type takes null, fails.
+template <auto Member, auto Reader = nullptr>
+constexpr Field<detail::ClassOf<Member>> required(std::string_view name) {
+  return {{name, Presence::Required, &detail::read_member<Member, Reader>}};
+}
+
+// An optional member, a std::optional<T>: missing or null reads as nullopt. A custom reader
+// reads the T inside.
+template <auto Member, auto Reader = nullptr>
+constexpr Field<detail::ClassOf<Member>> optional(std::string_view name) {
+  static_assert(detail::IsOptional<detail::TypeOf<Member>>::value,
+                "an optional member must be a std::optional");
+  return {{name, Presence::Optional, &detail::read_member<Member, Reader>}};
+}
+
+// The member that collects every member the table does not name: a std::map or
+// std::unordered_map from std::string, or an nlohmann::json object. A later repeat of a name
+// replaces the earlier value.
+template <auto Member>
+constexpr Field<detail::ClassOf<Member>> open_map() {
+  return {{"", Presence::OpenMap, &detail::read_open_map_entry<Member>}};
+}
+
+// The table of a record R, in declaration order.
+template <class R, std::same_as<Field<R>>... Fields>
+constexpr std::array<FieldSpec, sizeof...(Fields)> fields(Fields... entries) {
+  return {entries.spec...};
+}
+
+// ---- reading --------------------------------------------------------------------------------
+
+template <class T>
+T read(Source& source) {
+  if constexpr (detail::HasReader<T>) {
+    return read_json(Tag<T>{}, source);
+  } else if constexpr (detail::HasRecord<T>) {
+    const Record<T> record = json_record(Tag<T>{});
+    T value{};
+    detail::read_record(source, record.name, record.fields, &value);
+    return value;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return source.read_string();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return source.read_bool();
+  } else if constexpr (std::is_integral_v<T>) {
+    return detail::read_integer<T>(source);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return detail::read_double(source);
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    return source.read_value();
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (source.read_null_if_present()) {
+      return std::nullopt;
+    }
+    return read<typename T::value_type>(source);
+  } else if constexpr (detail::IsVector<T>::value) {
+    return detail::read_vector<typename T::value_type>(source);
+  } else if constexpr (detail::StringMap<T>) {
+    return detail::read_map<T>(source);
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON reader for this type");
+  }
+}
+
+// The alternatives tried in order on the next value, held first; the first that reads wins and
+// the errors of the others are dropped. None fits: "data did not match any variant of untagged
+// enum <name>".
+template <class... Alternatives>
+std::variant<Alternatives...> read_untagged(Source& source, std::string_view name) {
+  using Variant = std::variant<Alternatives...>;
+  const nlohmann::json value = source.read_value();
+  std::optional<Variant> result;
+  (detail::try_alternative<Variant, Alternatives>(value, result) || ...);
+  if (!result) {
+    detail::fail_untagged(source, name);
+  }
+  return std::move(*result);
+}
+
+// An enumeration written as one of `names` (compared exactly), or as an object with that name as
+// its only member and null as its value. Returns the index into `names`.
+std::size_t read_variant_name(Source& source, std::span<const std::string_view> names);
+
+// Reads the whole text as one T; only white space may follow it.
+template <class T>
+T from_str(std::string_view text) {
+  TextSource source(text);
+  T value = read<T>(source);
+  source.finish();
+  return value;
+}
+
+// Reads a held value as a T (errors without position).
+template <class T>
+T from_value(const nlohmann::json& value) {
+  ValueSource source(value);
+  return read<T>(source);
+}
+
+template <class Variant, class Alternative>
+bool detail::try_alternative(const nlohmann::json& value, std::optional<Variant>& result) {
+  try {
+    result.emplace(std::in_place_type<Alternative>, from_value<Alternative>(value));
+    return true;
+  } catch (const ReadError&) {
+    return false;
+  }
+}
+
+}  // namespace platform::json

@@ -1,0 +1,323 @@
+#include <platform/json_source.hpp>
+
+#include <platform/text.hpp>
+
+#include <algorithm>
+#include <charconv>
+
+namespace platform::json {
+namespace {
+
+// Arrays and objects may nest 127 deep; opening the 128th level fails. The limit keeps every
+// recursive walk (reading, skipping, holding, copying and printing held values) far from the
+// end of the stack.
+constexpr int kDepthLimit = 128;
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  const auto put = [&](unsigned value) { out.push_back(static_cast<char>(value)); };
+  if (cp < 0x80) {
+    put(cp);
+  } else if (cp < 0x800) {
+    put(0xC0 | (cp >> 6));
+    put(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    put(0xE0 | (cp >> 12));
+    put(0x80 | ((cp >> 6) & 0x3F));
+    put(0x80 | (cp & 0x3F));
+  } else {
+    put(0xF0 | (cp >> 18));
+    put(0x80 | ((cp >> 12) & 0x3F));
+    put(0x80 | ((cp >> 6) & 0x3F));
+    put(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+TextSource::TextSource(std::string_view text) : text_(text), remaining_depth_(kDepthLimit) {}
+
+std::optional<char> TextSource::peek_char() const {
+  if (index_ < text_.size()) {
+    return text_[index_];
+  }
+  return std::nullopt;
+}
+
+std::optional<char> TextSource::skip_white_space() {
+  while (index_ < text_.size()) {
+    const char c = text_[index_];
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+      return c;
+    }
+    ++index_;
+  }
+  return std::nullopt;
+}
+
+ReadError TextSource::error_at(std::size_t index, std::string message) const {
+  const std::string_view before = text_.substr(0, index);
+  const std::size_t line_start = before.rfind('\n') + 1;  // npos + 1 == 0
+  const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+  return ReadError(std::move(message), Position{line, index - line_start});
+}
+
+ReadError TextSource::error(std::string message) const {
+  return error_at(index_, std::move(message));
+}
+
+// An error about the character at the current index, which counts as consumed.
+ReadError TextSource::peek_error(std::string message) const {
+  return error_at(std::min(index_ + 1, text_.size()), std::move(message));
+}
+
+void TextSource::take_colon() {
+  colon_pending_ = false;
+  const auto c = skip_white_space();
+  if (!c) {
+    throw peek_error("EOF while parsing an object");
+  }
+  if (*c != ':') {
+    throw peek_error("expected `:`");
+  }
+  ++index_;
+}
+
+Kind TextSource::peek() {
+  if (colon_pending_) {
+    take_colon();
+  }
+  const auto c = skip_white_space();
+  if (!c) {
+    throw peek_error("EOF while parsing a value");
+  }
+  switch (*c) {
+    case 'n':
+      return Kind::Null;
+    case 't':
+    case 'f':
+      return Kind::Bool;
+    case '"':
+      return Kind::String;
+    case '[':
+      return Kind::Array;
+    case '{':
+      return Kind::Object;
+    default:
+      if (*c == '-' || is_digit(*c)) {
+        return Kind::Number;
+      }
+      throw peek_error("expected value");
+  }
+}
+
+void TextSource::enter() {
+  if (--remaining_depth_ == 0) {
+    throw peek_error("recursion limit exceeded");
+  }
+  ++index_;
+  first_.push_back(true);
+}
+
+void TextSource::leave() {
+  ++index_;
+  ++remaining_depth_;
+  first_.pop_back();
+}
+
+void TextSource::begin_array() {
+  enter();
+}
+
+// Steps over the comma before the next element or member; false at the closing `close`.
+bool TextSource::next_item(char close, const char* comma_or_end, const char* eof) {
+  auto c = skip_white_space();
+  if (c == close) {
+    return false;
+  }
+  if (!c) {
+    throw peek_error(eof);
+  }
+  if (first_.back()) {
+    first_.back() = false;
+    return true;
+  }
+  if (c != ',') {
+    throw peek_error(comma_or_end);
+  }
+  ++index_;
+  if (skip_white_space() == close) {
+    throw peek_error("trailing comma");
+  }
+  return true;
+}
+
+bool TextSource::next_element() {
+  return next_item(']', "expected `,` or `]`", "EOF while parsing a list");
+}
+
+void TextSource::end_array() {
+  const auto c = skip_white_space();
+  if (c == ']') {
+    leave();
+    return;
+  }
+  if (c == ',') {
+    ++index_;
+    throw peek_error(skip_white_space() == ']' ? "trailing comma" : "trailing characters");
+  }
+  throw peek_error(c ? "trailing characters" : "EOF while parsing a list");
+}
+
+void TextSource::begin_object() {
+  enter();
+}
+
+std::optional<std::string> TextSource::next_key() {
+  if (!next_item('}', "expected `,` or `}`", "EOF while parsing an object")) {
+    return std::nullopt;
+  }
+  const auto c = skip_white_space();
+  if (c != '"') {
+    throw peek_error(c ? "key must be a string" : "EOF while parsing a value");
+  }
+  std::string key = take_string();
+  // A problem with the key itself (a repeated name) is placed where the colon is expected.
+  skip_white_space();
+  colon_pending_ = true;
+  return key;
+}
+
+void TextSource::end_object() {
+  const auto c = skip_white_space();
+  if (c == '}') {
+    leave();
+    return;
+  }
+  if (c == ',') {
+    throw peek_error("trailing comma");
+  }
+  throw peek_error(c ? "trailing characters" : "EOF while parsing an object");
+}
+
+void TextSource::finish() {
+  if (skip_white_space()) {
+    throw peek_error("trailing characters");
+  }
+}
+
+void TextSource::take_word(std::string_view rest) {
+  ++index_;
+  for (char expected : rest) {
+    if (index_ == text_.size()) {
+      throw error("EOF while parsing a value");
+    }
+    if (text_[index_++] != expected) {
+      throw error("expected ident");
+    }
+  }
+}
+
+void TextSource::take_null() {
+  take_word("ull");
+}
+
+bool TextSource::take_bool() {
+  if (text_[index_] == 't') {
+    take_word("rue");
+    return true;
+  }
+  take_word("alse");
+  return false;
+}
+
+std::string TextSource::take_string() {
+  ++index_;  // the opening quote
+  std::string out;
+  bool valid_utf8 = true;
+  std::size_t start = index_;
+  while (true) {
+    while (index_ < text_.size() && text_[index_] != '"' && text_[index_] != '\\' &&
+           static_cast<unsigned char>(text_[index_]) >= 0x20) {
+      ++index_;
+    }
+    const std::string_view segment = text_.substr(start, index_ - start);
+    valid_utf8 = valid_utf8 && is_valid_utf8(segment);
+    out.append(segment);
+    if (index_ == text_.size()) {
+      throw error("EOF while parsing a string");
+    }
+    const char c = text_[index_++];
+    if (c == '"') {
+      break;
+    }
+    if (c != '\\') {
+      throw error("control character (\\u0000-\\u001F) found while parsing a string");
+    }
+    take_escape(out);
+    start = index_;
+  }
+  if (!valid_utf8) {
+    throw error("invalid unicode code point");
+  }
+  return out;
+}
+
+void TextSource::take_escape(std::string& out) {
+  if (index_ == text_.size()) {
+    throw error("EOF while parsing a string");
+  }
+  // The escapes that stand for one character, and those characters.
+  constexpr std::string_view kEscapes = "\"\\/bfnrt";
+  constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
+  const char escape = text_[index_++];
+  if (const std::size_t i = kEscapes.find(escape); i != std::string_view::npos) {
+    out.push_back(kMeanings[i]);
+    return;
+  }
+  if (escape != 'u') {
+    throw error("invalid escape");
+  }
+  const char32_t first = take_hex4();
+  if (first >= 0xDC00 && first <= 0xDFFF) {
+    throw error("lone leading surrogate in hex escape");
+  }
+  if (first < 0xD800 || first > 0xDBFF) {
+    append_utf8(out, first);
+    return;
+  }
+  for (char expected : {'\\', 'u'}) {
+    if (index_ == text_.size()) {
+      throw error("EOF while parsing a string");
+    }
+    if (text_[index_++] != expected) {
+      throw error("unexpected end of hex escape");
+    }
+  }
+  const char32_t second = take_hex4();
+  if (second < 0xDC00 || second > 0xDFFF) {
+    throw error("lone leading surrogate in hex escape");
+  }
+  append_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+}
+
+char32_t TextSource::take_hex4() {
+  if (text_.size() - index_ < 4) {
+    index_ = text_.size();
+    throw error("EOF while parsing a string");
+  }
+  const char* digits = text_.data() + index_;
+  unsigned value = 0;
+  const auto result = std::from_chars(digits, digits + 4, value, 16);
+  if (result.ptr != digits + 4) {
+    index_ += static_cast<std::size_t>(result.ptr - digits) + 1;
+    throw error("invalid escape");
+  }
+  index_ += 4;
+  return value;
+}
+
+}  // namespace platform::json

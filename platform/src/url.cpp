@@ -1,0 +1,193 @@
+#include <platform/url.hpp>
+
+#include <platform/text.hpp>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct HandleDelete {
+  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+using Handle = std::unique_ptr<CURLU, HandleDelete>;
+
+std::string reason(CURLUcode code) {
+  switch (code) {
+    case CURLUE_BAD_SCHEME:
+      return "relative URL without a base";
+    case CURLUE_UNSUPPORTED_SCHEME:
+      return "unsupported URL scheme";
+    case CURLUE_BAD_PORT_NUMBER:
+      return "invalid port number";
+    case CURLUE_NO_HOST:
+      return "empty host";
+    case CURLUE_BAD_HOSTNAME:
+      return "invalid domain character";
+    case CURLUE_BAD_IPV6:
+      return "invalid IPv6 address";
+    case CURLUE_BAD_LOGIN:
+    case CURLUE_BAD_USER:
+    case CURLUE_BAD_PASSWORD:
+      return "invalid user name or password";
+    case CURLUE_BAD_PATH:
+      return "invalid character in path";
+    case CURLUE_BAD_QUERY:
+      return "invalid character in query";
+    case CURLUE_BAD_FRAGMENT:
+      return "invalid character in fragment";
+    case CURLUE_BAD_SLASHES:
+      return "invalid slashes";
+    case CURLUE_BAD_FILE_URL:
+      return "invalid file URL";
+    case CURLUE_URLDECODE:
+      return "invalid percent-encoding";
+    case CURLUE_OUT_OF_MEMORY:
+      return "out of memory";
+    default:
+      return fmt::format("invalid URL ({})", curl_url_strerror(code));
+  }
+}
+
+bool is_c0_or_blank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+
+// Leading and trailing blanks and controls are dropped, tabs and line breaks inside too.
+std::string clean(std::string_view text) {
+  while (!text.empty() && is_c0_or_blank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && is_c0_or_blank(text.back())) {
+    text.remove_suffix(1);
+  }
+  std::string out(text);
+  std::erase_if(out, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
+  return out;
+}
+
+// Where the part after scheme and authority starts (0 when there is no authority).
+std::size_t after_authority(std::string_view text) {
+  const std::size_t slashes = text.find("//");
+  if (slashes == std::string_view::npos) {
+    return 0;
+  }
+  const std::string_view scheme = text.substr(0, slashes);
+  if (!scheme.empty() && (scheme.back() != ':' || scheme.find_first_of("/?#") != scheme.npos)) {
+    return 0;
+  }
+  return std::min(text.find_first_of("/?#", slashes + 2), text.size());
+}
+
+// Percent-encodes what may not stand raw in path, query or fragment: blanks, controls, a few
+// delimiters and every byte that is not ASCII. libcurl refuses some of these and passes others
+// on unencoded.
+std::string encode_unsafe(std::string_view text) {
+  const std::size_t start = after_authority(text);
+  std::string out(text.substr(0, start));
+  for (char c : text.substr(start)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '<' || c == '>' || c == '`' || c == '{' ||
+        c == '}') {
+      out += fmt::format("%{:02X}", byte);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> get(CURLU* handle, CURLUPart part, unsigned flags = 0) {
+  char* value = nullptr;
+  if (curl_url_get(handle, part, &value, flags) != CURLUE_OK || value == nullptr) {
+    return std::nullopt;
+  }
+  std::string result(value);
+  curl_free(value);
+  return result;
+}
+
+void set(CURLU* handle, CURLUPart part, const std::string& value) {
+  if (const CURLUcode code = curl_url_set(handle, part, value.c_str(), 0); code != CURLUE_OK) {
+    throw UrlError(reason(code));
+  }
+}
+
+Handle new_handle() {
+  Handle handle(curl_url());
+  if (!handle) {
+    throw UrlError(reason(CURLUE_OUT_OF_MEMORY));
+  }
+  return handle;
+}
+
+}  // namespace
+
+class UrlParts {
+ public:
+  static Url from(CURLU* handle) {
+    if (auto host = get(handle, CURLUPART_HOST)) {
+      std::string lower = *host;
+      std::ranges::transform(lower, lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      });
+      if (lower != *host) {
+        set(handle, CURLUPART_HOST, lower);
+      }
+    }
+    Url url;
+    url.text_ = get(handle, CURLUPART_URL, CURLU_NO_DEFAULT_PORT).value_or("");
+    url.scheme_ = get(handle, CURLUPART_SCHEME).value_or("");
+    url.host_ = get(handle, CURLUPART_HOST).value_or("");
+    if (const auto port = get(handle, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT)) {
+      std::uint16_t number = 0;
+      std::from_chars(port->data(), port->data() + port->size(), number);
+      url.port_ = number;
+    }
+    url.path_ = get(handle, CURLUPART_PATH).value_or("");
+    url.query_ = get(handle, CURLUPART_QUERY);
+    return url;
+  }
+
+  static Handle handle_of(const Url& url) {
+    Handle handle = new_handle();
+    set(handle.get(), CURLUPART_URL, url.text_);
+    return handle;
+  }
+};
+
+Url Url::parse(std::string_view text) {
+  Handle handle = new_handle();
+  set(handle.get(), CURLUPART_URL, encode_unsafe(clean(text)));
+  return UrlParts::from(handle.get());
+}
+
+Url Url::join(std::string_view reference) const {
+  Handle handle = UrlParts::handle_of(*this);
+  const std::string cleaned = encode_unsafe(clean(reference));
+  // libcurl resolves an empty or fragment-only reference against the root, not the document.
+  if (cleaned.empty() || cleaned.front() == '#') {
+    curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    if (cleaned.size() > 1) {
+      set(handle.get(), CURLUPART_FRAGMENT, cleaned.substr(1));
+    }
+  } else {
+    set(handle.get(), CURLUPART_URL, cleaned);
+  }
+  return UrlParts::from(handle.get());
+}
+
+Url read_json(json::Tag<Url>, json::Source& source) {
+  const std::string text = source.read_string("a string representing an URL");
+  try {
+    return Url::parse(text);
+  } catch (const UrlError& error) {
+    throw source.error(fmt::format("{}: {}", error.text(), platform::quoted(text)));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include <platform/json_reader.hpp>
+#include <platform/url.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Url;
+using platform::UrlError;
+
+std::string parsed(std::string_view text) {
+  try {
+    return Url::parse(text).text();
+  } catch (const UrlError& error) {
+    return "error: " + error.text();
+  }
+}
+
+std::string joined(std::string_view base, std::string_view reference) {
+  try {
+    return Url::parse(base).join(reference).text();
+  } catch (const UrlError& error) {
+    return "error: " + error.text();
+  }
+}
+
+TEST(UrlTest, ParsesAndNormalises) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://h", "http://h/"},
+      {"HTTPS://Host.Example:443/a/../b?q=1#f", "https://host.example/b?q=1#f"},
+      {"http://h:8080/x", "http://h:8080/x"},
+      {"  http://h/a\tb \n", "http://h/ab"},
+      {"http://h/a b?x=ä", "http://h/a%20b?x=%C3%A4"},
+      {"http://h/a%20b", "http://h/a%20b"},
+      {"http://[::1]:3000/api", "http://[::1]:3000/api"},
+      {"http://user:pw@h/", "http://user:pw@h/"},
+      {"ftp://h/file", "ftp://h/file"},
+      {"openproject.example.com/api", "error: relative URL without a base"},
+      {"", "error: relative URL without a base"},
+      {"/api/v3", "error: relative URL without a base"},
+      {"http://h:65536/", "error: invalid port number"},
+      {"http://h:-1/", "error: invalid port number"},
+      {"http://", "error: empty host"},
+      {"http://[zz]/", "error: invalid IPv6 address"},
+      {"nosuchscheme://h/", "error: unsupported URL scheme"},
+  };
+  for (const auto& [text, want] : cases) {
+    EXPECT_EQ(parsed(text), want) << text;
+  }
+}
+
+TEST(UrlTest, Parts) {
+  const Url url = Url::parse("https://Example.ORG:8443/api/v3/?a=1");
+  EXPECT_EQ(url.scheme(), "https");
+  EXPECT_EQ(url.host(), "example.org");
+  EXPECT_EQ(url.port(), 8443);
+  EXPECT_EQ(url.path(), "/api/v3/");
+  EXPECT_EQ(url.query(), "a=1");
+  const Url plain = Url::parse("http://h:80");
+  EXPECT_EQ(plain.port(), std::nullopt);
+  EXPECT_EQ(plain.path(), "/");
+  EXPECT_EQ(plain.query(), std::nullopt);
+  EXPECT_EQ(plain, Url::parse("HTTP://H/"));
+}
+
+TEST(UrlTest, JoinsReferences) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"http://h/pm", "api/v3/", "http://h/api/v3/"},
+      {"http://h/pm/", "api/v3/", "http://h/pm/api/v3/"},
+      {"http://h/pm/", "/api/v3/projects", "http://h/api/v3/projects"},
+      {"http://h/pm/x", "../y?z=1", "http://h/y?z=1"},
+      {"http://h/pm/x", "?z=1", "http://h/pm/x?z=1"},
+      {"http://h/pm/x?y=1#z", "#g", "http://h/pm/x?y=1#g"},
+      {"http://h/pm/x?y=1#z", "", "http://h/pm/x?y=1"},
+      {"http://h/pm/", "//other:81/a", "http://other:81/a"},
+      {"http://h/pm/", "https://o/z", "https://o/z"},
+      {"http://h/pm/", "a b", "http://h/pm/a%20b"},
+      {"http://h/pm/", "http://h:99999/", "error: invalid port number"},
+  };
+  for (const auto& [base, reference, want] : cases) {
+    EXPECT_EQ(joined(base, reference), want) << base << " + " << reference;
+  }
+}
+
+TEST(UrlTest, JsonForm) {
+  using platform::json::from_str;
+  EXPECT_EQ(from_str<Url>(R"("http://h/pm")").text(), "http://h/pm");
+  const auto message = [](std::string_view text) {
+    try {
+      from_str<Url>(text);
+    } catch (const platform::json::ReadError& error) {
+      return error.text();
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message(R"("example.com/x")"),
+            "relative URL without a base: \"example.com/x\" at line 1 column 15");
+  EXPECT_EQ(message(R"("http://h:70000")"),
+            "invalid port number: \"http://h:70000\" at line 1 column 16");
+  EXPECT_EQ(message("5"),
+            "invalid type: integer `5`, expected a string representing an URL at line 1 column 1");
+}
+
+}  // namespace
