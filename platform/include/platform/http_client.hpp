@@ -1,0 +1,91 @@
+#pragma once
+
+#include <platform/http_error.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Header fields in the order they are sent or were received.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Credentials sent as an "Authorization: Basic ..." header.
+struct BasicAuth {
+  std::string user;
+  std::string password;
+};
+
+// One request. `method` is any HTTP method token and is sent exactly as given (letter case
+// included). A `body`, when present, is sent for every method except HEAD; without one nothing
+// is sent, not even an empty body (POST goes out with Content-Length: 0). The client sets no
+// Content-Type of its own: callers that send a body name its type in `headers`.
+struct HttpRequest {
+  std::string method;
+  std::string url;
+  HttpHeaders headers;
+  std::optional<std::string> body;
+  std::optional<BasicAuth> basic_auth;
+  std::optional<std::string> bearer_token;
+};
+
+// The final answer after redirects: status, header fields with their names as received, the
+// body bytes unchanged, and the URL that answered.
+struct HttpResponse {
+  long status = 0;
+  HttpHeaders headers;
+  std::string body;
+  std::string effective_url;
+
+  // The value of the first header field named `name` (letter case ignored).
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+// How a client is set up; fixed at construction.
+struct HttpClientOptions {
+  // One proxy for all traffic (plain HTTP and HTTPS alike); the proxy environment variables are
+  // then ignored entirely. Without it the environment decides (HTTP_PROXY, HTTPS_PROXY,
+  // ALL_PROXY, NO_PROXY, in upper or lower case).
+  std::optional<std::string> proxy_url;
+  // Longest wait for a TCP connection (and the TLS handshake) to be established; zero leaves
+  // libcurl's own limit of 300 s.
+  std::chrono::milliseconds connect_timeout = std::chrono::seconds(30);
+  // A request fails when no byte has moved for this long, so a server that accepts the
+  // connection and never answers cannot keep the program waiting forever; zero waits forever.
+  // libcurl checks about once a second.
+  std::chrono::seconds stall_timeout = std::chrono::seconds(300);
+};
+
+// HTTP/1.1 and HTTP/2 client on libcurl. One client holds one connection cache and reuses its
+// connections for every request (keep-alive), follows up to 10 redirects (the Authorization
+// header is not passed on to another host) and verifies TLS peers and host names with OpenSSL.
+// Trust roots: the file named by SSL_CERT_FILE in place of the system CA bundle, the directory
+// named by SSL_CERT_DIR in place of /etc/ssl/certs, each when set (read at construction).
+// `send` may be called from any thread; requests through one client run one at a time. Nothing
+// is logged here: neither the requests nor their credentials.
+class HttpClient {
+ public:
+  // Fails with HttpError (kind Setup) when `proxy_url` is not a usable proxy URL or libcurl
+  // cannot be set up.
+  explicit HttpClient(HttpClientOptions options = {});
+  ~HttpClient();
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Sends the request and reads the whole answer. Any status counts as an answer; failing to
+  // send or to read it throws HttpError.
+  HttpResponse send(const HttpRequest& request) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <platform/error.hpp>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What went wrong with an HTTP exchange, for callers that react differently (the texts are for
+// people, the kind is for code).
+enum class HttpErrorKind {
+  Setup,           // the client could not be built (refused proxy URL, libcurl failure)
+  InvalidRequest,  // refused before sending: bad method token or header
+  Connect,         // name resolution or TCP connection failed
+  Tls,             // handshake or certificate verification failed
+  Timeout,         // connect timeout, or no data moved for the stall timeout
+  Redirect,        // too many redirects
+  Request,         // any other failure before the answer's head was complete
+  Body,            // the answer's body could not be read in full
+  Decode,          // the body was read but is not what the caller expected
+};
+
+// The HTTP client's error. Its text names the URL and the reason, e.g.
+// "error sending request for url (http://127.0.0.1:1/x): Couldn't connect to server".
+class HttpError : public ComponentError {
+ public:
+  HttpError(HttpErrorKind kind, std::string text, std::vector<std::string> causes = {});
+
+  // "error decoding response body", caused by `cause` (e.g. the JSON reader's message): for
+  // callers that read an answer's body into a record.
+  static HttpError decoding(const ComponentError& cause);
+  static HttpError decoding(std::string cause_text);
+
+  HttpErrorKind kind() const { return kind_; }
+  bool is_timeout() const { return kind_ == HttpErrorKind::Timeout; }
+
+  std::string text() const override { return text_; }
+  std::vector<std::string> causes() const override { return causes_; }
+
+ private:
+  HttpErrorKind kind_;
+  std::string text_;
+  std::vector<std::string> causes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#include <platform/http_error.hpp>
+
+namespace platform {
+
+HttpError::HttpError(HttpErrorKind kind, std::string text, std::vector<std::string> causes)
+    : kind_(kind), text_(std::move(text)), causes_(std::move(causes)) {}
+
+HttpError HttpError::decoding(const ComponentError& cause) {
+  return HttpError(HttpErrorKind::Decode, "error decoding response body", cause.chain());
+}
+
+HttpError HttpError::decoding(std::string cause_text) {
+  return HttpError(HttpErrorKind::Decode, "error decoding response body", {std::move(cause_text)});
+}
+
+}  // namespace platform
