@@ -14,6 +14,9 @@ namespace platform {
 // text form is the ISO 8601 calendar date "YYYY-MM-DD"; dates are ordered by time.
 class CalendarDate {
  public:
+  // 1970-01-01, so that records holding a date can be built field by field.
+  CalendarDate() = default;
+
   // The date for the given fields, or nullopt when the month or day does not exist (leap years
   // included).
   static std::optional<CalendarDate> from_ymd(int year, unsigned month, unsigned day);
@@ -42,9 +45,9 @@ class CalendarDate {
   CalendarDate(int year, unsigned month, unsigned day) : year_(year), month_(month), day_(day) {}
 
   // Member order gives the comparison its meaning.
-  int year_;
-  unsigned month_;
-  unsigned day_;
+  int year_ = 1970;
+  unsigned month_ = 1;
+  unsigned day_ = 1;
 };
 
 }  // namespace platform

@@ -1,0 +1,34 @@
+#include "cmd/sync_arguments.hpp"
+
+#include "argument_spec.hpp"
+
+namespace werkmolch_cli::cmd::sync {
+namespace {
+
+constexpr ArgumentSpec kArguments[] = {
+    {.field = "apply",
+     .names = "--apply",
+     .kind = ValueKind::Flag,
+     .help = "Wheter to actually apply changes"},
+    {.field = "project",
+     .names = "--project",
+     .value_name = "PROJECT",
+     .presence = Presence::Required,
+     .help = "The project to fetch the data for"},
+};
+
+}  // namespace
+
+void define_sync_arguments(CLI::App& subcommand) {
+  define_arguments(subcommand, kArguments);
+}
+
+Arguments read_sync_arguments(const CLI::App& subcommand) {
+  const ArgumentReader reader(subcommand, kArguments);
+  Arguments arguments;
+  arguments.apply = reader.flag("apply");
+  arguments.project = reader.required("project");
+  return arguments;
+}
+
+}  // namespace werkmolch_cli::cmd::sync
