@@ -1,6 +1,6 @@
 #include "command_line.hpp"
 
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 
 #include <platform/text.hpp>
 
@@ -21,7 +21,7 @@ constexpr std::string_view kProgramName = "werkmolch-cli";
 constexpr std::string_view kVersion = "0.1.0";
 constexpr std::string_view kHelpSubcommand = "help";
 
-constexpr ArgumentSpec kGlobalArguments[] = {
+constexpr ArgumentDefinition kGlobalArguments[] = {
     {.field = "configuration_file",
      .names = "--config,-c",
      .value_name = "CONFIGURATION_FILE",

@@ -1,12 +1,12 @@
 #include "cmd/create_dauerauftraege.hpp"
 
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 #include "value_parsers.hpp"
 
 namespace werkmolch_cli::cmd::create_dauerauftraege {
 namespace {
 
-constexpr ArgumentSpec kArguments[] = {
+constexpr ArgumentDefinition kArguments[] = {
     {.field = "apply",
      .names = "--apply",
      .kind = ValueKind::Flag,

@@ -1,11 +1,11 @@
 #include "cmd/fetch_unified_auftraege.hpp"
 
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 
 namespace werkmolch_cli::cmd::fetch_unified_auftraege {
 namespace {
 
-constexpr ArgumentSpec kArguments[] = {
+constexpr ArgumentDefinition kArguments[] = {
     {.field = "output",
      .names = "--output,-o",
      .value_name = "OUTPUT",

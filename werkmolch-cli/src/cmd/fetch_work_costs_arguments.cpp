@@ -1,4 +1,4 @@
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 #include "cmd/fetch_work_costs.hpp"
 
 #include <fmt/format.h>
@@ -12,7 +12,7 @@ using werkmolch_openproject::parse_euro_cent;
 
 constexpr std::array<std::string_view, 2> kOutputFormatNames{"one-big-invoice", "xrdialog1-3"};
 
-constexpr ArgumentSpec kArguments[] = {
+constexpr ArgumentDefinition kArguments[] = {
     {.field = "project",
      .names = "--project",
      .value_name = "PROJECT",

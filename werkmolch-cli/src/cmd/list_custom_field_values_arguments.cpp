@@ -1,11 +1,11 @@
 #include "cmd/list_custom_field_values.hpp"
 
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 
 namespace werkmolch_cli::cmd::list_custom_field_values {
 namespace {
 
-constexpr ArgumentSpec kArguments[] = {
+constexpr ArgumentDefinition kArguments[] = {
     {.field = "project",
      .names = "--project",
      .value_name = "PROJECT",

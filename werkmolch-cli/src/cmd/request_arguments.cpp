@@ -1,12 +1,12 @@
 #include "cmd/request.hpp"
 
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 #include "value_parsers.hpp"
 
 namespace werkmolch_cli::cmd::request {
 namespace {
 
-constexpr ArgumentSpec kArguments[] = {
+constexpr ArgumentDefinition kArguments[] = {
     {.field = "method",
      .names = "",
      .value_name = "METHOD",

@@ -1,11 +1,11 @@
 #include "cmd/sync_arguments.hpp"
 
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 
 namespace werkmolch_cli::cmd::sync {
 namespace {
 
-constexpr ArgumentSpec kArguments[] = {
+constexpr ArgumentDefinition kArguments[] = {
     {.field = "apply",
      .names = "--apply",
      .kind = ValueKind::Flag,

@@ -16,8 +16,6 @@ class Option;
 
 namespace werkmolch_cli {
 
-// How one argument of a (sub)command is given. A record's arguments are a table of these: the
-// table defines the arguments on the parser and is how the record is read back, by field name.
 enum class Presence { Required, Optional };
 enum class Repeat { Once, Repeatable };
 enum class ValueKind {
@@ -43,7 +41,9 @@ std::optional<std::string> check_with(std::string_view value) {
   return std::move(parsed.error());
 }
 
-struct ArgumentSpec {
+// How one argument of a (sub)command is given. A record's arguments are a table of these: the
+// table defines the arguments on the parser and is how the record is read back, by field name.
+struct ArgumentDefinition {
   std::string_view field;            // the record member this argument fills
   std::string_view names;            // "--output,-o"; empty for a positional
   std::string_view value_name = {};  // "OUTPUT"; a positional's name
@@ -55,16 +55,16 @@ struct ArgumentSpec {
   std::string_view possible_values = {};  // shown next to the value name in the help
 };
 
-// Adds the arguments of `specs` to `app` in table order. Every argument given only once refuses
-// a second occurrence; a repeatable one takes exactly one value per occurrence.
-void define_arguments(CLI::App& app, std::span<const ArgumentSpec> specs);
+// Adds the arguments of `definitions` to `app` in table order. Every argument given only once
+// refuses a second occurrence; a repeatable one takes exactly one value per occurrence.
+void define_arguments(CLI::App& app, std::span<const ArgumentDefinition> definitions);
 
 // Reads values back from a parsed (sub)command by field name. A required value that is missing
 // fails with the usage error "the following required argument was not provided: <field>".
 class ArgumentReader {
  public:
-  ArgumentReader(const CLI::App& app, std::span<const ArgumentSpec> specs)
-      : app_(app), specs_(specs) {}
+  ArgumentReader(const CLI::App& app, std::span<const ArgumentDefinition> definitions)
+      : app_(app), definitions_(definitions) {}
 
   std::string required(std::string_view field) const;
   std::optional<std::string> optional(std::string_view field) const;
@@ -102,7 +102,7 @@ class ArgumentReader {
   [[noreturn]] void refuse(std::string_view field, const std::string& reason) const;
 
   const CLI::App& app_;
-  std::span<const ArgumentSpec> specs_;
+  std::span<const ArgumentDefinition> definitions_;
 };
 
 }  // namespace werkmolch_cli

@@ -1,4 +1,4 @@
-#include "argument_spec.hpp"
+#include "argument_definition.hpp"
 
 #include <platform/text.hpp>
 
@@ -29,44 +29,46 @@ CLI::Validator value_validator(ValueCheck check, std::string_view possible_value
       std::string(possible_values));
 }
 
-void define_value(CLI::App& app, const ArgumentSpec& spec) {
-  const bool positional = spec.names.empty();
-  CLI::Option* option = app.add_option(std::string(positional ? spec.value_name : spec.names));
-  option->description(std::string(spec.help));
-  option->required(spec.presence == Presence::Required)->expected(1)->allow_extra_args(false);
+void define_value(CLI::App& app, const ArgumentDefinition& definition) {
+  const bool positional = definition.names.empty();
+  CLI::Option* option =
+      app.add_option(std::string(positional ? definition.value_name : definition.names));
+  option->description(std::string(definition.help));
+  option->required(definition.presence == Presence::Required)->expected(1)->allow_extra_args(false);
   // A positional is already named by its value name; an option shows it after its names.
-  option->type_name(positional ? "" : std::string(spec.value_name));
-  option->multi_option_policy(spec.repeat == Repeat::Once ? CLI::MultiOptionPolicy::Throw
-                                                          : CLI::MultiOptionPolicy::TakeAll);
-  if (spec.kind == ValueKind::Text) {
-    option->check(value_validator(spec.check, spec.possible_values));
+  option->type_name(positional ? "" : std::string(definition.value_name));
+  option->multi_option_policy(definition.repeat == Repeat::Once ? CLI::MultiOptionPolicy::Throw
+                                                                : CLI::MultiOptionPolicy::TakeAll);
+  if (definition.kind == ValueKind::Text) {
+    option->check(value_validator(definition.check, definition.possible_values));
   }
 }
 
 }  // namespace
 
-void define_arguments(CLI::App& app, std::span<const ArgumentSpec> specs) {
-  for (const ArgumentSpec& spec : specs) {
-    if (spec.kind == ValueKind::Flag) {
-      app.add_flag(std::string(spec.names))
-          ->description(std::string(spec.help))
+void define_arguments(CLI::App& app, std::span<const ArgumentDefinition> definitions) {
+  for (const ArgumentDefinition& definition : definitions) {
+    if (definition.kind == ValueKind::Flag) {
+      app.add_flag(std::string(definition.names))
+          ->description(std::string(definition.help))
           ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     } else {
-      define_value(app, spec);
+      define_value(app, definition);
     }
   }
 }
 
 const CLI::Option& ArgumentReader::option(std::string_view field) const {
-  const auto spec = std::find_if(specs_.begin(), specs_.end(),
-                                 [&](const ArgumentSpec& s) { return s.field == field; });
-  if (spec == specs_.end()) {
+  const auto definition =
+      std::find_if(definitions_.begin(), definitions_.end(),
+                   [&](const ArgumentDefinition& s) { return s.field == field; });
+  if (definition == definitions_.end()) {
     throw std::logic_error(fmt::format("no argument is defined for the field {}", field));
   }
-  if (spec->names.empty()) {
-    return *app_.get_option(std::string(spec->value_name));
+  if (definition->names.empty()) {
+    return *app_.get_option(std::string(definition->value_name));
   }
-  const std::string_view names = spec->names;
+  const std::string_view names = definition->names;
   return *app_.get_option(std::string(names.substr(0, names.find(','))));
 }
 
