@@ -1,0 +1,18 @@
+#pragma once
+
+#include <platform/json_reader.hpp>
+
+#include <cstdint>
+
+namespace bauhof {
+
+// The configuration section `bauhof`: the OpenProject work-package type and status that the
+// depot's standing orders are created with.
+struct BauhofConfig {
+  std::uint64_t dauerauftrag_work_package_type_id = 0;
+  std::uint64_t dauerauftrag_work_package_status_id = 0;
+};
+
+platform::json::Record<BauhofConfig> json_record(platform::json::Tag<BauhofConfig>);
+
+}  // namespace bauhof
