@@ -1,0 +1,84 @@
+#pragma once
+
+#include <platform/error.hpp>
+#include <platform/http_error.hpp>
+#include <platform/url.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace werkmolch_openproject {
+
+// The error of every operation of the OpenProject client: what went wrong on the way from a
+// request to a typed answer (status, Content-Type, body), and the custom-field lookups that
+// cannot give an answer. Each variant has a fixed text; only ErrorParsingResponse and
+// RequestError have a cause, the HTTP client's error (for an unreadable body that is "error
+// decoding response body", itself caused by the JSON reader's message).
+class OpenProjectApiError : public platform::ComponentError {
+ public:
+  // An answer with a status the request does not accept. `url` is the full URL requested, query
+  // pairs included; `response_text` is the body decoded by its charset, absent when unreadable.
+  struct UnexpectedStatusCode {
+    platform::Url url;
+    std::uint16_t status = 0;
+    std::optional<std::string> response_text;
+  };
+  struct MissingContentTypeHeader {
+    platform::Url url;
+  };
+  struct UnexpectedContentTypeHeader {
+    platform::Url url;
+    std::string got;
+    std::string expected;  // always kExpectedContentType
+  };
+  struct ErrorParsingResponse {
+    platform::HttpError source;
+  };
+  struct RequestError {
+    platform::HttpError source;
+  };
+  struct CustomFieldCanNotBeResolved {
+    std::string name;
+    std::uint64_t project_id = 0;
+    std::string work_package_type_href;
+  };
+  struct NoCustomFieldValuesFound {
+    std::string key;
+    std::uint64_t project_id = 0;
+    std::string work_package_type_href;
+  };
+  struct NotACustomFieldKey {
+    std::string value;
+  };
+
+  using Variant =
+      std::variant<UnexpectedStatusCode, MissingContentTypeHeader, UnexpectedContentTypeHeader,
+                   ErrorParsingResponse, RequestError, CustomFieldCanNotBeResolved,
+                   NoCustomFieldValuesFound, NotACustomFieldKey>;
+
+  explicit OpenProjectApiError(Variant variant) : variant_(std::move(variant)) {}
+
+  const Variant& variant() const { return variant_; }
+  // The variant's members when the error is of variant V, else nullptr.
+  template <class V>
+  const V* get_if() const {
+    return std::get_if<V>(&variant_);
+  }
+
+  std::string text() const override;
+  std::vector<std::string> causes() const override;
+  // One line for debugging: the variant name and its members in braces, e.g.
+  // MissingContentTypeHeader { url: "http://h/api/v3/projects" }.
+  std::string diagnostic() const;
+
+ private:
+  Variant variant_;
+};
+
+// The Content-Type prefix every OpenProject answer must carry.
+inline constexpr const char* kExpectedContentType = "application/hal+json";
+
+}  // namespace werkmolch_openproject
