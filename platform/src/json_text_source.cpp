@@ -115,9 +115,11 @@ Kind TextSource::peek() {
 }
 
 void TextSource::enter() {
-  if (--remaining_depth_ == 0) {
+  // kDepthLimit levels may be open at once; opening one more fails.
+  if (remaining_depth_ == 0) {
     throw peek_error("recursion limit exceeded");
   }
+  --remaining_depth_;
   ++index_;
   first_.push_back(true);
 }

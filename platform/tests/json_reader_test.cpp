@@ -188,7 +188,7 @@ TEST(JsonReaderTest, RecordMessages) {
       {error_of<Inner>(R"({"name": "a", "x": [1, {"y": tru}]})"),
        "expected ident at line 1 column 33"},
       {error_of<Inner>(R"({"name": "a", "x": )" + std::string(200, '[')),
-       "recursion limit exceeded at line 1 column 146"},
+       "recursion limit exceeded at line 1 column 147"},
       {error_of<records::Outer>(
            "{\n \"inner\": {\"name\": \"a\"},\n \"list\": [1, 2],\n \"extra\": 7"
            "\n}"),

@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"1e+", "EOF while parsing a value at line 1 column 3"},
         SyntaxCase{"1e400", "number out of range at line 1 column 5"},
         SyntaxCase{"-12345678901234567890e300", "number out of range at line 1 column 25"},
-        SyntaxCase{std::string(127, '[') + std::string(127, ']'), "no error"},
-        SyntaxCase{std::string(128, '['), "recursion limit exceeded at line 1 column 128"},
-        SyntaxCase{std::string(100000, '['), "recursion limit exceeded at line 1 column 128"},
+        SyntaxCase{std::string(128, '[') + std::string(128, ']'), "no error"},
+        SyntaxCase{std::string(129, '['), "recursion limit exceeded at line 1 column 129"},
+        SyntaxCase{std::string(100000, '['), "recursion limit exceeded at line 1 column 129"},
         SyntaxCase{"{\"a\":" + std::string(100000, '{'), "key must be a string at line 1 column 7"},
         SyntaxCase{"[" + std::string(100000, '{'), "key must be a string at line 1 column 3"}));
 
@@ -81,7 +81,7 @@ TEST(JsonSyntaxTest, DeepObjectsHitTheLimit) {
   for (int i = 0; i < 100000; ++i) {
     text += "{\"a\":";
   }
-  EXPECT_EQ(error_of(text), "recursion limit exceeded at line 1 column 636");
+  EXPECT_EQ(error_of(text), "recursion limit exceeded at line 1 column 641");
 }
 
 TEST(JsonSyntaxTest, ReadsEscapesAndUnicode) {

@@ -133,7 +133,7 @@ TEST_F(ConfigTest, RefusedShapes) {
       {std::string(100000, '['),
        "invalid type: sequence, expected a string representing an URL at line 1 column 2"},
       {R"({"comment": )" + std::string(100000, '['),
-       "recursion limit exceeded at line 1 column 139"},
+       "recursion limit exceeded at line 1 column 140"},
   };
   for (const auto& [content, message] : cases) {
     EXPECT_EQ(json_error(content), message) << content.substr(0, 300);
