@@ -1,0 +1,60 @@
+#include "app.hpp"
+
+#include "command_line.hpp"
+#include "config.hpp"
+#include "dispatch.hpp"
+
+#include <config_loader/kolder_config_error.hpp>
+#include <platform/error.hpp>
+#include <platform/log.hpp>
+#include <platform/output.hpp>
+
+#include <csignal>
+#include <exception>
+#include <new>
+
+namespace werkmolch_cli {
+namespace {
+
+constexpr const char* kTarget = "werkmolch_cli";
+
+// The common end of a failed subcommand: the report and the hint. The exit status stays 0.
+void report(const platform::Error& error) {
+  LOG_ERROR(kTarget, "{}", error.long_form());
+  LOG_INFO(kTarget,
+           "Hint: Run with the environment variable {}=1 on a debug build to get a stack trace.",
+           platform::kBacktraceVariable);
+}
+
+Config load_config_or_stop(const std::filesystem::path& path) {
+  try {
+    return load_config(path);
+  } catch (const config_loader::KolderConfigError& error) {
+    platform::explicit_stop(kTarget,
+                            fmt::format("Problem reading configuration:\n{}", error.text()));
+  }
+}
+
+}  // namespace
+
+int run_main(int argc, const char* const* argv) {
+  // A write to a closed pipe must fail as an ordinary write error, not kill the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  Args args = parse_command_line(argc, argv);
+  platform::log::init_from_env(args.verbose);
+  Config config = load_config_or_stop(args.configuration_file);
+
+  try {
+    dispatch(std::move(args.command), std::move(config));
+  } catch (const platform::ComponentError& error) {
+    report(platform::Error::from(error));
+  } catch (const std::bad_alloc&) {
+    report(platform::Error("memory allocation failed"));
+  } catch (const std::exception& error) {
+    report(platform::Error(error.what()));
+  }
+  return 0;
+}
+
+}  // namespace werkmolch_cli
