@@ -1,0 +1,55 @@
+#pragma once
+
+#include <werkmolch_grist/grist_error.hpp>
+#include <werkmolch_grist/records.hpp>
+
+#include <platform/http_client.hpp>
+#include <platform/json_reader.hpp>
+#include <platform/url.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace werkmolch_grist {
+
+// Read access to one Grist server's REST API: whole tables, one request per read, no paging,
+// no retries and nothing cached. Built once per subcommand; it never changes afterwards and a
+// failed read leaves it usable.
+class GristHandle {
+ public:
+  // Resolves "api/" onto `base_url` as a relative reference, so a base URL without a final "/"
+  // loses its last path segment (http://h/grist gives http://h/api/). Throws platform::Error
+  // "joining a constant relative path (api/) onto an URI." when the URL cannot be a base.
+  GristHandle(platform::Url base_url, std::string api_key);
+
+  // Every row of `table` in the document `document_id`, read into `Row` by its field table.
+  // Throws GristError; a Content-Type with bytes other than visible ASCII and tabs throws
+  // platform::Error.
+  template <class Row>
+  Records<Row> get_records(std::string_view document_id, std::string_view table) const {
+    const JsonAnswer answer = fetch_json(document_id, table);
+    try {
+      return platform::json::from_str<Records<Row>>(answer.body);
+    } catch (const platform::json::ReadError& error) {
+      throw GristError(GristError::ErrorParsingResponse{platform::HttpError::decoding(error)});
+    }
+  }
+
+  // "…/api/", the base that every table path is resolved onto.
+  const platform::Url& base_url() const { return base_url_; }
+
+ private:
+  struct JsonAnswer {
+    platform::Url url;
+    std::string body;
+  };
+
+  // Sends the request and checks status and Content-Type; the body is left undecoded.
+  JsonAnswer fetch_json(std::string_view document_id, std::string_view table) const;
+
+  platform::Url base_url_;
+  std::string api_key_;
+  platform::HttpClient client_;
+};
+
+}  // namespace werkmolch_grist

@@ -1,0 +1,90 @@
+#include <werkmolch_grist/grist_error.hpp>
+
+#include <platform/http_status.hpp>
+#include <platform/text.hpp>
+
+#include <fmt/format.h>
+
+namespace werkmolch_grist {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+// "404 Not Found"; a code without a standard phrase keeps a placeholder phrase.
+std::string status_text(long status) {
+  return fmt::format("{} {}", status,
+                     platform::reason_phrase(status).value_or("<unknown status code>"));
+}
+
+std::string optional_text(const std::optional<std::string>& text) {
+  return text ? fmt::format("Some({})", platform::quoted(*text)) : std::string("None");
+}
+
+}  // namespace
+
+std::string GristError::text() const {
+  return std::visit(
+      Overloaded{
+          [](const UnexpectedStatusCode& e) {
+            return fmt::format(
+                "Unexpected HTTP status {} while interacting with Grist on URL {}, got text: {}",
+                status_text(e.status), e.url.text(), optional_text(e.response_text));
+          },
+          [](const MissingContentTypeHeader& e) {
+            return fmt::format(
+                "No `Content-Type` HTTP header received while interacting with URL {}",
+                e.url.text());
+          },
+          [](const UnexpectedContentTypeHeader& e) {
+            return fmt::format(
+                "Unexpected `Content-Type` HTTP header received while interacting with URL {} "
+                "(got: {}, expected: {})",
+                e.url.text(), platform::quoted(e.got), platform::quoted(e.expected));
+          },
+          [](const ErrorParsingResponse&) { return std::string("Error parsing response"); },
+          [](const RequestError&) { return std::string("Error while sending an HTTP request"); },
+      },
+      value_);
+}
+
+std::vector<std::string> GristError::causes() const {
+  return std::visit(Overloaded{
+                        [](const ErrorParsingResponse& e) { return e.source.chain(); },
+                        [](const RequestError& e) { return e.source.chain(); },
+                        [](const auto&) { return std::vector<std::string>{}; },
+                    },
+                    value_);
+}
+
+std::string GristError::debug_form() const {
+  return std::visit(
+      Overloaded{
+          [](const UnexpectedStatusCode& e) {
+            return fmt::format("UnexpectedStatusCode {{ url: {}, status: {}, response_text: {} }}",
+                               platform::quoted(e.url.text()), e.status,
+                               optional_text(e.response_text));
+          },
+          [](const MissingContentTypeHeader& e) {
+            return fmt::format("MissingContentTypeHeader {{ url: {} }}",
+                               platform::quoted(e.url.text()));
+          },
+          [](const UnexpectedContentTypeHeader& e) {
+            return fmt::format("UnexpectedContentTypeHeader {{ url: {}, got: {}, expected: {} }}",
+                               platform::quoted(e.url.text()), platform::quoted(e.got),
+                               platform::quoted(e.expected));
+          },
+          [](const ErrorParsingResponse& e) {
+            return fmt::format("ErrorParsingResponse {{ source: {} }}",
+                               platform::quoted(e.source.text()));
+          },
+          [](const RequestError& e) {
+            return fmt::format("RequestError {{ source: {} }}", platform::quoted(e.source.text()));
+          },
+      },
+      value_);
+}
+
+}  // namespace werkmolch_grist
