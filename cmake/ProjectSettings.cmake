@@ -12,6 +12,11 @@ endif()
 add_library(werkmolch_warnings INTERFACE)
 target_compile_options(werkmolch_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+# g++ 12 reports false -Wrestrict positives inside libstdc++'s string code at -O2 (GCC bug
+# 105329); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(werkmolch_warnings INTERFACE -Wno-restrict)
+endif()
 if(WERKMOLCH_WERROR)
   target_compile_options(werkmolch_warnings INTERFACE -Werror)
 endif()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// What a finished child process left behind.
+struct ProcessResult {
+  int exit_status = -1;  // -1 when it ended by a signal
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+struct ProcessOptions {
+  // Variables set (or, with nullopt, removed) on top of a clean environment that keeps only
+  // PATH, HOME and LANG of the test process.
+  std::map<std::string, std::optional<std::string>> env;
+  std::optional<std::string> working_directory;
+  // Close the read end of the child's stdout after this many bytes (simulates `| head -c N`).
+  std::optional<std::size_t> close_stdout_after;
+  std::chrono::seconds timeout{60};
+};
+
+// Runs `program` with `args` (argv[1..]) and waits for it; kills it after the timeout.
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const ProcessOptions& options = {});
+
+// Replaces the timestamps of log lines ("[2026-01-02T03:04:05Z ") by "[TIMESTAMP ".
+std::string mask_timestamps(const std::string& text);
+
+}  // namespace e2e
