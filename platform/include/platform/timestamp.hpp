@@ -26,6 +26,10 @@ class TimestampError : public ComponentError {
 // whatever the offset.
 class Timestamp {
  public:
+  // 0000-01-01T00:00:00Z, a value that exists only to be assigned (records are filled member by
+  // member).
+  Timestamp() = default;
+
   // Reads "YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)"; "t" and "z" may be lower case.
   // Up to nine fraction digits are kept, further ones are dropped. Throws TimestampError.
   static Timestamp parse(std::string_view text);
@@ -55,8 +59,6 @@ class Timestamp {
   friend bool operator==(const Timestamp& a, const Timestamp& b) { return (a <=> b) == 0; }
 
  private:
-  Timestamp() = default;
-
   int year_ = 0;
   unsigned month_ = 1;
   unsigned day_ = 1;
