@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "read_failure.hpp"
+
 #include <string>
 
 namespace werkmolch_openproject {
@@ -16,16 +18,7 @@ namespace {
 
 namespace json = platform::json;
 
-// The reader's message without its position, or "no error".
-template <class T>
-std::string read_message(const std::string& input) {
-  try {
-    json::from_str<T>(input);
-  } catch (const json::ReadError& error) {
-    return error.message();
-  }
-  return "no error";
-}
+using testing_support::read_message;
 
 TEST(FormattableTextTest, ReadsFormatsExactly) {
   const auto text = json::from_str<FormattableText>(R"({"format":"markdown","raw":"*a*"})");

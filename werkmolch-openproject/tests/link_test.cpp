@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "read_failure.hpp"
+
 #include <string>
 
 namespace werkmolch_openproject {
@@ -15,14 +17,7 @@ namespace {
 namespace json = platform::json;
 using LinkOrLinks = OpenProjectLinkOrLinks;
 
-std::string read_error(auto read) {
-  try {
-    read();
-  } catch (const json::ReadError& error) {
-    return error.text();
-  }
-  return "no error";
-}
+using testing_support::read_text;
 
 TEST(OpenProjectLinkTest, ReadsObjectAndArrayForms) {
   const auto full = json::from_str<OpenProjectLink>(
@@ -61,12 +56,9 @@ TEST(OpenProjectLinkTest, RefusesIllTypedMembersAndOtherValues) {
        "invalid length 1, expected struct OpenProjectLink with 7 elements at line 1 column 6"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(read_error([&] { json::from_str<OpenProjectLink>(c.input); }), c.message) << c.input;
+    EXPECT_EQ(read_text<OpenProjectLink>(c.input), c.message) << c.input;
   }
-  EXPECT_NE(read_error([] {
-              json::from_str<OpenProjectLink>("[null,null,null,null,null,null,null,null]");
-            }),
-            "no error");
+  EXPECT_NE(read_text<OpenProjectLink>("[null,null,null,null,null,null,null,null]"), "no error");
 }
 
 TEST(OpenProjectLinkTest, HrefOrPlaceholder) {
@@ -109,7 +101,7 @@ TEST(OpenProjectLinkOrLinksTest, ReadsTheFirstFormThatFits) {
   for (const auto& c : cases) {
     EXPECT_EQ(json::from_str<LinkOrLinks>(c.input).form.index(), c.form) << c.input;
   }
-  EXPECT_NE(read_error([] { json::from_str<LinkOrLinks>("{"); }), "no error");
+  EXPECT_NE(read_text<LinkOrLinks>("{"), "no error");
 }
 
 TEST(OpenProjectLinkOrLinksTest, SingleLinkAndToLinks) {

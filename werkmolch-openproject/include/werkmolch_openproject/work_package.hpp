@@ -1,0 +1,57 @@
+#pragma once
+
+#include <werkmolch_openproject/euro_cent.hpp>
+#include <werkmolch_openproject/formattable_text.hpp>
+#include <werkmolch_openproject/link.hpp>
+
+#include <platform/json_reader.hpp>
+#include <platform/timestamp.hpp>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace werkmolch_openproject {
+
+// The `_links` of a work package. Every further relation (custom-field links "customField<N>"
+// among them) is kept in `extra` as one link, a list of links or a plain value. Written as type,
+// status, priority, project (null when absent), then the `extra` entries in the map's order.
+struct OpenProjectWorkPackageLinks {
+  OpenProjectLink type;
+  OpenProjectLink status;
+  OpenProjectLink priority;
+  std::optional<OpenProjectLink> project;
+  std::unordered_map<std::string, OpenProjectLinkOrLinks> extra;
+
+  friend bool operator==(const OpenProjectWorkPackageLinks&,
+                         const OpenProjectWorkPackageLinks&) = default;
+};
+
+// A work package as the server returns it. The costs are required: a server that hides them
+// (missing permission) gives work packages that cannot be read. Every member not named here
+// (the scalar custom-field values "customField<N>" among them) is kept unchanged in `extra`.
+struct OpenProjectWorkPackage {
+  std::uint64_t id = 0;
+  std::string subject;
+  std::optional<FormattableText> description;
+  EuroCent laborCosts;
+  EuroCent materialCosts;
+  EuroCent overallCosts;
+  platform::Timestamp createdAt;
+  platform::Timestamp updatedAt;
+  OpenProjectWorkPackageLinks _links;
+  std::unordered_map<std::string, nlohmann::json> extra;
+
+  friend bool operator==(const OpenProjectWorkPackage&, const OpenProjectWorkPackage&) = default;
+};
+
+platform::json::Record<OpenProjectWorkPackageLinks> json_record(
+    platform::json::Tag<OpenProjectWorkPackageLinks>);
+platform::json::Record<OpenProjectWorkPackage> json_record(
+    platform::json::Tag<OpenProjectWorkPackage>);
+
+void write_json(std::string& out, const OpenProjectWorkPackageLinks& links);
+
+}  // namespace werkmolch_openproject

@@ -1,0 +1,55 @@
+#include <werkmolch_openproject/euro_cent_json.hpp>
+#include <werkmolch_openproject/work_package.hpp>
+
+#include "json_values.hpp"
+
+namespace werkmolch_openproject {
+
+namespace json = platform::json;
+
+json::Record<OpenProjectWorkPackageLinks> json_record(json::Tag<OpenProjectWorkPackageLinks>) {
+  using C = OpenProjectWorkPackageLinks;
+  static constexpr auto kFields =
+      json::fields<C>(json::required<&C::type>("type"), json::required<&C::status>("status"),
+                      json::required<&C::priority>("priority"),
+                      json::optional<&C::project>("project"), json::open_map<&C::extra>());
+  return {"OpenProjectWorkPackageLinks", kFields};
+}
+
+json::Record<OpenProjectWorkPackage> json_record(json::Tag<OpenProjectWorkPackage>) {
+  using C = OpenProjectWorkPackage;
+  static constexpr auto kFields =
+      json::fields<C>(json::required<&C::id>("id"), json::required<&C::subject>("subject"),
+                      json::optional<&C::description>("description"),
+                      json::required<&C::laborCosts, deserialize_euro_cent>("laborCosts"),
+                      json::required<&C::materialCosts, deserialize_euro_cent>("materialCosts"),
+                      json::required<&C::overallCosts, deserialize_euro_cent>("overallCosts"),
+                      json::required<&C::createdAt, detail::read_timestamp>("createdAt"),
+                      json::required<&C::updatedAt, detail::read_timestamp>("updatedAt"),
+                      json::required<&C::_links>("_links"), json::open_map<&C::extra>());
+  return {"OpenProjectWorkPackage", kFields};
+}
+
+void write_json(std::string& out, const OpenProjectWorkPackageLinks& links) {
+  out += "{\"type\":";
+  write_json(out, links.type);
+  out += ",\"status\":";
+  write_json(out, links.status);
+  out += ",\"priority\":";
+  write_json(out, links.priority);
+  out += ",\"project\":";
+  if (links.project) {
+    write_json(out, *links.project);
+  } else {
+    out += "null";
+  }
+  for (const auto& [name, value] : links.extra) {
+    out += ',';
+    detail::append_json_string(out, name);
+    out += ':';
+    write_json(out, value);
+  }
+  out += '}';
+}
+
+}  // namespace werkmolch_openproject

@@ -1,0 +1,118 @@
+#include <werkmolch_openproject/json_text.hpp>
+#include <werkmolch_openproject/new_work_package.hpp>
+#include <werkmolch_openproject/work_package.hpp>
+
+#include <platform/json_reader.hpp>
+
+#include <gtest/gtest.h>
+
+#include "read_failure.hpp"
+
+#include <string>
+
+namespace werkmolch_openproject {
+namespace {
+
+namespace json = platform::json;
+
+constexpr const char* kLinks =
+    R"({"type":{"href":"/api/v3/types/1"},"status":{"href":"/api/v3/statuses/1"},)"
+    R"("priority":{"href":"/api/v3/priorities/2"})";
+
+// A work package object with every required member; `links` closes the _links object and
+// `more` adds members before the closing brace.
+std::string work_package(const std::string& more = "", const std::string& links = "}") {
+  return R"({"id":12,"subject":"Mow","laborCosts":"1.234,56 EUR","materialCosts":"0,00 EUR",)"
+         R"("overallCosts":"1234,56 EUR","createdAt":"2024-01-02T03:04:05Z",)"
+         R"("updatedAt":"2024-01-02T05:04:05+02:00","_links":)" +
+         std::string(kLinks) + links + more + "}";
+}
+
+using testing_support::read_message;
+
+TEST(OpenProjectWorkPackageTest, ReadsNamedMembersAndKeepsTheRest) {
+  const auto wp = json::from_str<OpenProjectWorkPackage>(work_package(
+      R"(,"customField7":"Text","_type":"WorkPackage","customField2":{"b":1,"a":2},)"
+      R"("description":{"format":"plain","raw":"r"},"customField7":"Later")",
+      R"(,"customField3":{"href":"/api/v3/custom_options/4"},"children":[{"href":"/c"}],)"
+      R"("customField5":null,"project":null})"));
+  EXPECT_EQ(wp.id, 12u);
+  EXPECT_EQ(wp.subject, "Mow");
+  EXPECT_EQ(wp.laborCosts.cents, 123456u);
+  EXPECT_EQ(wp.materialCosts.cents, 0u);
+  EXPECT_EQ(wp.overallCosts.cents, 123456u);
+  EXPECT_EQ(wp.createdAt.to_string(), "2024-01-02T03:04:05Z");
+  EXPECT_EQ(wp.updatedAt.to_string(), "2024-01-02T05:04:05+02:00");
+  EXPECT_EQ(wp.description->raw, "r");
+  EXPECT_EQ(wp.extra.size(), 3u);
+  EXPECT_EQ(wp.extra.at("customField7"), "Later");
+  EXPECT_EQ(wp.extra.at("_type"), "WorkPackage");
+  EXPECT_EQ(wp.extra.at("customField2").dump(), R"({"a":2,"b":1})");
+
+  const auto& links = wp._links;
+  EXPECT_EQ(links.type.href, "/api/v3/types/1");
+  EXPECT_EQ(links.priority.href, "/api/v3/priorities/2");
+  EXPECT_EQ(links.project, std::nullopt);
+  EXPECT_EQ(links.extra.size(), 3u);
+  EXPECT_EQ(links.extra.at("customField3").single_link()->href, "/api/v3/custom_options/4");
+  EXPECT_EQ(links.extra.at("children").form.index(), 1u);
+  EXPECT_TRUE(std::get<nlohmann::json>(links.extra.at("customField5").form).is_null());
+}
+
+TEST(OpenProjectWorkPackageTest, RefusesWhatItCannotRead) {
+  struct Case {
+    std::string input;
+    std::string message;
+  };
+  std::string without_costs = work_package();
+  without_costs.replace(without_costs.find(R"("laborCosts")"), 28, "");
+  const Case cases[] = {
+      {without_costs, "missing field `laborCosts`"},
+      {work_package(R"(,"overallCosts":"1,00 EUR")"), "duplicate field `overallCosts`"},
+      {work_package("", R"(,"project":{"href":1}})"),
+       "invalid type: integer `1`, expected a string"},
+      {R"({"id":1,"subject":"s","laborCosts":null})",
+       "invalid type: null, expected a string with the format `0,00 EUR`"},
+      {R"({"id":1,"subject":"s","laborCosts":"6,000.00 EUR"})",
+       R"(Error parsing currency string: "Money string \"6,000.00 EUR\" doesnt match expected pattern")"},
+      {R"({"id":1,"createdAt":"2024-01-02"})", "premature end of input"},
+      {R"({"id":1,"_links":{"type":{},"priority":{}}})", "missing field `status`"},
+      {"[12]", "invalid type: sequence, expected struct OpenProjectWorkPackage"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_message<OpenProjectWorkPackage>(c.input), c.message) << c.input;
+  }
+}
+
+TEST(OpenProjectNewWorkPackageTest, WritesMembersInFixedOrder) {
+  auto body = OpenProjectNewWorkPackage::create("S");
+  EXPECT_EQ(to_json_text(body),
+            R"({"_type":"WorkPackage","subject":"S","startDate":null,"dueDate":null,)"
+            R"("_links":{"type":{"href":"/api/v3/types/1"},"status":{"href":"/api/v3/statuses/1"},)"
+            R"("priority":{"href":"/api/v3/priorities/2"},"project":null}})");
+
+  body.description = FormattableText{FormattableTextFormat::Markdown, "d", std::nullopt};
+  body.startDate = platform::CalendarDate::from_ymd(2024, 3, 1);
+  body.dueDate = platform::CalendarDate::from_ymd(2024, 12, 31);
+  body._links.type = OpenProjectLink::from_href("/api/v3/types/7");
+  body._links.project = OpenProjectLink::from_href("/api/v3/projects/5");
+  body._links.extra["customField3"] = {OpenProjectLink::from_href("/api/v3/custom_options/9")};
+  EXPECT_EQ(to_json_text(body),
+            R"({"_type":"WorkPackage","subject":"S",)"
+            R"("description":{"format":"markdown","raw":"d","html":null},)"
+            R"("startDate":"2024-03-01","dueDate":"2024-12-31",)"
+            R"("_links":{"type":{"href":"/api/v3/types/7"},"status":{"href":"/api/v3/statuses/1"},)"
+            R"("priority":{"href":"/api/v3/priorities/2"},"project":{"href":"/api/v3/projects/5"},)"
+            R"("customField3":{"href":"/api/v3/custom_options/9"}}})");
+}
+
+TEST(OpenProjectNewWorkPackageTest, LinksReadBackAsWritten) {
+  auto body = OpenProjectNewWorkPackage::create("S");
+  body._links.extra["customField1"] = {OpenProjectLinkOrLinks::Links{OpenProjectLink{}}};
+  body._links.extra["weird"] = {nlohmann::json::parse(R"({"z":1,"href":2})")};
+  const auto links = json::from_str<OpenProjectWorkPackageLinks>(to_json_text(body._links));
+  EXPECT_EQ(links, body._links);
+}
+
+}  // namespace
+}  // namespace werkmolch_openproject
