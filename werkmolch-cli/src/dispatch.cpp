@@ -1,5 +1,7 @@
 #include "dispatch.hpp"
 
+#include "cmd/fetch_unified_auftraege.hpp"
+
 #include <platform/error.hpp>
 
 #include <fmt/format.h>
@@ -18,7 +20,9 @@ struct Dispatcher {
   void operator()(ListWorkPackages&) { not_built("list-work-packages"); }
   void operator()(ListProjects&) { not_built("list-projects"); }
   void operator()(FetchWorkCosts&) { not_built("fetch-work-costs"); }
-  void operator()(FetchUnifiedAuftraege&) { not_built("fetch-unified-auftraege"); }
+  void operator()(FetchUnifiedAuftraege& c) {
+    cmd::fetch_unified_auftraege::run(config, c.arguments);
+  }
   void operator()(Request&) { not_built("request"); }
   void operator()(SyncHhst&) { not_built("sync-hhst"); }
   void operator()(SyncTaetigkeiten&) { not_built("sync-taetigkeiten"); }

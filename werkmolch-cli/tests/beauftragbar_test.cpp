@@ -8,13 +8,26 @@
 namespace {
 
 using namespace werkmolch_cli::cmd::fetch_unified_auftraege;
+using bauhof_basisdaten::GristDauerauftrag;
+using bauhof_basisdaten::GristHaushaltstelle;
 
-HaushaltsstelleRow hhst(std::string id, std::string text, std::string vvb = "Bauamt",
-                        std::vector<std::string> sachgebiete = {"L"}) {
+// Rows as a Grist answer holds them, with record ids counting from 1.
+template <class Row>
+werkmolch_grist::Records<Row> records(std::vector<Row> rows) {
+  werkmolch_grist::Records<Row> result;
+  std::uint64_t id = 0;
+  for (auto& row : rows) {
+    result.records.push_back({++id, std::move(row)});
+  }
+  return result;
+}
+
+GristHaushaltstelle hhst(std::string id, std::string text, std::string vvb = "Bauamt",
+                         std::vector<std::string> sachgebiete = {"L"}) {
   return {std::move(id), std::move(text), std::move(vvb), std::move(sachgebiete)};
 }
 
-DauerauftragRow dauerauftrag(std::uint64_t id, std::string hhst_id, std::string text) {
+GristDauerauftrag dauerauftrag(std::uint64_t id, std::string hhst_id, std::string text) {
   return {.dauerauftrag_id = id,
           .haushaltsstelle_kostenstelle = std::move(hhst_id),
           .text = std::move(text),
@@ -24,11 +37,19 @@ DauerauftragRow dauerauftrag(std::uint64_t id, std::string hhst_id, std::string 
           .bis_jahr = 2030};
 }
 
+std::vector<BeauftragbarItem> join(std::vector<GristHaushaltstelle> rows,
+                                   const DauerauftragMap& dauerauftraege) {
+  return join_haushaltsstelle(records(std::move(rows)), dauerauftraege);
+}
+
+DauerauftragMap by_budget_line(std::vector<GristDauerauftrag> rows) {
+  return dauerauftraege_by_haushaltsstelle(records(std::move(rows)));
+}
+
 // The way the subcommand makes the document: join, sort, render.
-std::string document(std::vector<HaushaltsstelleRow> rows,
-                     std::vector<DauerauftragRow> dauerauftraege = {}) {
-  auto items = join_haushaltsstelle(std::move(rows),
-                                    dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
+std::string document(std::vector<GristHaushaltstelle> rows,
+                     std::vector<GristDauerauftrag> dauerauftraege = {}) {
+  auto items = join(std::move(rows), by_budget_line(std::move(dauerauftraege)));
   sort_beauftragbar_items(items);
   return render_beauftragbar(items);
 }
@@ -95,14 +116,13 @@ TEST(BeauftragbarDocumentTest, ItemsWithAndWithoutStandingOrdersInTextOrder) {
 }
 
 TEST(BeauftragbarJoinTest, LastStandingOrderWinsOnExactlyEqualBudgetLine) {
-  const auto map = dauerauftraege_by_haushaltsstelle({
+  const auto map = by_budget_line({
       dauerauftrag(5, "X", "first"),
       dauerauftrag(7, "X", "second"),
       dauerauftrag(9, "x", "lower case"),
       dauerauftrag(10, "Y ", "trailing blank"),
   });
-  const auto items =
-      join_haushaltsstelle({hhst("X", "a"), hhst("Y", "b"), hhst("X", "c"), hhst("Z", "d")}, map);
+  const auto items = join({hhst("X", "a"), hhst("Y", "b"), hhst("X", "c"), hhst("Z", "d")}, map);
   ASSERT_EQ(ids(items), (std::vector<std::string>{"X", "Y", "X", "Z"}));
   ASSERT_TRUE(items[0].dauerauftrag.has_value());
   EXPECT_EQ(items[0].dauerauftrag->dauerauftrag_id, 7U);
@@ -113,8 +133,8 @@ TEST(BeauftragbarJoinTest, LastStandingOrderWinsOnExactlyEqualBudgetLine) {
 }
 
 TEST(BeauftragbarJoinTest, DropsOnlyTheTypeMarker) {
-  const auto items = join_haushaltsstelle(
-      {hhst("1", "a", "v", {"L", "Zeta", "Alpha"}), hhst("2", "b", "v", {"L"})}, {});
+  const auto items =
+      join({hhst("1", "a", "v", {"L", "Zeta", "Alpha"}), hhst("2", "b", "v", {"L"})}, {});
   EXPECT_EQ(items[0].haushaltsstelle.Berechtigte_Sachgebiete,
             (std::vector<std::string>{"Zeta", "Alpha"}));
   EXPECT_TRUE(items[1].haushaltsstelle.Berechtigte_Sachgebiete.empty());
@@ -122,7 +142,7 @@ TEST(BeauftragbarJoinTest, DropsOnlyTheTypeMarker) {
 
 TEST(BeauftragbarJoinTest, EmptyChoiceListFails) {
   try {
-    join_haushaltsstelle({hhst("1", "a"), hhst("2", "b", "v", {})}, {});
+    join({hhst("1", "a"), hhst("2", "b", "v", {})}, {});
     FAIL() << "joined";
   } catch (const platform::Error& error) {
     EXPECT_EQ(error.message(), "removal index (is 0) should be < len (is 0)");
@@ -131,17 +151,15 @@ TEST(BeauftragbarJoinTest, EmptyChoiceListFails) {
 }
 
 TEST(BeauftragbarSortTest, ByteOrderOfTextKeepsEqualTextsInOrder) {
-  auto items =
-      join_haushaltsstelle({hhst("1", "b"), hhst("2", "B"), hhst("3", "a"), hhst("4", "ä"),
-                            hhst("5", "z"), hhst("6", "a"), hhst("7", "ab"), hhst("8", "")},
-                           {});
+  auto items = join({hhst("1", "b"), hhst("2", "B"), hhst("3", "a"), hhst("4", "ä"), hhst("5", "z"),
+                     hhst("6", "a"), hhst("7", "ab"), hhst("8", "")},
+                    {});
   sort_beauftragbar_items(items);
   EXPECT_EQ(ids(items), (std::vector<std::string>{"8", "2", "3", "6", "7", "1", "5", "4"}));
 }
 
 TEST(BeauftragbarSortTest, SortsByBudgetLineTextNotStandingOrderName) {
-  auto items = join_haushaltsstelle({hhst("1", "b"), hhst("2", "c")},
-                                    dauerauftraege_by_haushaltsstelle({dauerauftrag(3, "2", "a")}));
+  auto items = join({hhst("1", "b"), hhst("2", "c")}, by_budget_line({dauerauftrag(3, "2", "a")}));
   sort_beauftragbar_items(items);
   EXPECT_EQ(ids(items), (std::vector<std::string>{"1", "2"}));
 }

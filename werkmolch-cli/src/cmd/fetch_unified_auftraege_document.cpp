@@ -26,39 +26,39 @@ std::string verwendbar_durch(const std::vector<std::string>& sachgebiete) {
 TemplateValue item_value(const BeauftragbarItem& item) {
   const auto& hhst = item.haushaltsstelle;
   const auto& sachgebiete = hhst.Berechtigte_Sachgebiete;
-  const bool has_dauerauftrag = item.dauerauftrag.has_value();
+  const auto& dauerauftrag = item.dauerauftrag;
   return TemplateValue::Map{
-      {"type", has_dauerauftrag ? "dauerauftrag" : "einzelauftrag"},
+      {"type", dauerauftrag ? "dauerauftrag" : "einzelauftrag"},
       // A standing order names the entry even when its text is empty.
-      {"name", has_dauerauftrag ? item.dauerauftrag->text : hhst.Text},
+      {"name", dauerauftrag ? dauerauftrag->text : hhst.Text},
       {"sg", sachgebiete.empty() ? std::string() : sachgebiete.front()},
       {"verwendbar_durch", verwendbar_durch(sachgebiete)},
-      {"haushaltsstelle_id", hhst.Haushaltstelle_Kostenstelle},
-      {"verfuegungsberechtigt", hhst.Verfugungsberechtigt},
-      {"text", hhst.Text},
-      {"dauerauftrag_id", has_dauerauftrag
-                              ? TemplateValue(fmt::format("{}", item.dauerauftrag->dauerauftrag_id))
-                              : TemplateValue()},
+      {"haushaltsstelle", bauhof_basisdaten::template_value(hhst)},
+      {"dauerauftrag",
+       dauerauftrag ? bauhof_basisdaten::template_value(*dauerauftrag) : TemplateValue()},
   };
 }
 
 }  // namespace
 
-DauerauftragMap dauerauftraege_by_haushaltsstelle(std::vector<DauerauftragRow> rows) {
+DauerauftragMap dauerauftraege_by_haushaltsstelle(
+    werkmolch_grist::Records<bauhof_basisdaten::GristDauerauftrag> records) {
   DauerauftragMap map;
-  for (auto& row : rows) {
-    auto key = row.haushaltsstelle_kostenstelle;
-    map.insert_or_assign(std::move(key), std::move(row));
+  for (auto& record : records.records) {
+    auto key = record.fields.haushaltsstelle_kostenstelle;
+    map.insert_or_assign(std::move(key), std::move(record.fields));
   }
   return map;
 }
 
-std::vector<BeauftragbarItem> join_haushaltsstelle(std::vector<HaushaltsstelleRow> rows,
-                                                   const DauerauftragMap& dauerauftraege) {
+std::vector<BeauftragbarItem> join_haushaltsstelle(
+    werkmolch_grist::Records<bauhof_basisdaten::GristHaushaltstelle> records,
+    const DauerauftragMap& dauerauftraege) {
   std::vector<BeauftragbarItem> items;
-  items.reserve(rows.size());
-  for (auto& row : rows) {
-    std::optional<DauerauftragRow> dauerauftrag;
+  items.reserve(records.records.size());
+  for (auto& record : records.records) {
+    auto& row = record.fields;
+    std::optional<bauhof_basisdaten::GristDauerauftrag> dauerauftrag;
     if (auto found = dauerauftraege.find(row.Haushaltstelle_Kostenstelle);
         found != dauerauftraege.end()) {
       dauerauftrag = found->second;

@@ -1,0 +1,200 @@
+// fetch-unified-auftraege against the fake Grist server: the document on standard output and in
+// a file, compared byte for byte with the files under expected/, and the failures that must
+// leave the output alone.
+#include "support/cli.hpp"
+
+#include <fake_grist.hpp>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+using fakes::CannedResponse;
+using fakes::FakeGrist;
+using ::testing::HasSubstr;
+
+constexpr std::string_view kEmptyDocument =
+    "<?xml version=\"1.0\"?>\n<beauftragbar>\n</beauftragbar>\n\n";
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    throw std::runtime_error("cannot open " + path.string());
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string source_file(std::string_view relative) {
+  return read_file(std::filesystem::path(WERKMOLCH_SOURCE_DIR) / "tests/e2e" / relative);
+}
+
+// The final report of a failed subcommand as the log shows it, without the hint line.
+std::string error_report(std::string_view message, std::string_view cause) {
+  return fmt::format("[TIMESTAMP ERROR werkmolch_cli] {}\n    \n    Caused by:\n        {}\n",
+                     message, cause);
+}
+
+class FetchUnifiedAuftraegeTest : public ::testing::Test {
+ protected:
+  ProcessResult run(std::vector<std::string> extra_args = {}, std::string_view grist_url = "",
+                    bool verbose = false) const {
+    const std::string section =
+        fmt::format(R"(, "grist": {{"base_url": "{}", "api_key": "{}", "document_id": "{}"}})",
+                    grist_url.empty() ? grist_.base_url() : std::string(grist_url),
+                    FakeGrist::kApiKey, FakeGrist::kDocumentId);
+    std::vector<std::string> args{
+        "-c", dir_.write("config.json", config_json("http://127.0.0.1:9/", section)).string()};
+    if (verbose) {
+      args.emplace_back("-v");
+    }
+    args.emplace_back("fetch-unified-auftraege");
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    ProcessOptions options;
+    // No log filter from the test's environment: the default level "info".
+    options.env["WERKMOLCH_LOG"] = std::nullopt;
+    return run_cli(args, options);
+  }
+
+  std::vector<std::string> requested_paths() const {
+    std::vector<std::string> paths;
+    for (const auto& request : grist_.requests()) {
+      paths.push_back(request.method + " " + request.target);
+    }
+    return paths;
+  }
+
+  void serve_edge_cases() {
+    grist_.set_records("Haushaltstellen_Kostenstellen",
+                       source_file("fixtures/grist_edge_haushaltstellen.json"));
+    grist_.set_records("Dauerauftraege", source_file("fixtures/grist_edge_dauerauftraege.json"));
+  }
+
+  FakeGrist grist_;
+  TempDir dir_;
+};
+
+TEST_F(FetchUnifiedAuftraegeTest, WritesTheDocumentToStandardOutput) {
+  const auto result = run();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, source_file("expected/beauftragbar.xml"));
+  EXPECT_THAT(
+      requested_paths(),
+      ::testing::ElementsAre("GET " + FakeGrist::records_path("Haushaltstellen_Kostenstellen"),
+                             "GET " + FakeGrist::records_path("Dauerauftraege")));
+  EXPECT_EQ(grist_.requests()[0].header("Authorization"), "Bearer grist-test-key");
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, EdgeCasesOfJoinSortAndEscaping) {
+  // Marker-only lists, the later of two standing orders on one budget line (on both lines that
+  // share it), standing orders matching only by letter case or with a trailing blank, an empty
+  // standing-order text, byte order with equal texts, slashes, ampersands and quotes.
+  serve_edge_cases();
+  const auto result = run();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, source_file("expected/beauftragbar_edge_cases.xml"));
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, NoBudgetLines) {
+  grist_.set_records("Haushaltstellen_Kostenstellen", R"({"records": []})");
+  const auto result = run();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, kEmptyDocument);
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, WritesTheDocumentToTheOutputFile) {
+  serve_edge_cases();
+  const auto existing = dir_.write("out.xml", std::string(5000, 'x'));
+  const auto replaced = run({"--output", existing.string()});
+  EXPECT_EQ(replaced.out, "");
+  EXPECT_EQ(replaced.err, "");
+  EXPECT_EQ(read_file(existing), source_file("expected/beauftragbar_edge_cases.xml"));
+
+  const auto created = dir_.path() / "new.xml";
+  EXPECT_EQ(run({"-o", created.string()}).err, "");
+  EXPECT_EQ(read_file(created), source_file("expected/beauftragbar_edge_cases.xml"));
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, EmptyChoiceListFailsAndWritesNothing) {
+  grist_.set_records("Haushaltstellen_Kostenstellen", R"({"records": [
+      {"id": 1, "fields": {"Haushaltstelle_Kostenstelle": "1", "Text": "a",
+                           "Verfugungsberechtigt": "v", "Berechtigte_Sachgebiete": ["L"]}},
+      {"id": 2, "fields": {"Haushaltstelle_Kostenstelle": "2", "Text": "b",
+                           "Verfugungsberechtigt": "v", "Berechtigte_Sachgebiete": []}}]})");
+  const auto result = run();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err),
+              ::testing::StartsWith("[TIMESTAMP ERROR werkmolch_cli] removal index (is 0) should "
+                                    "be < len (is 0)\n[TIMESTAMP INFO  werkmolch_cli] Hint: "));
+
+  const auto output = dir_.path() / "out.xml";
+  run({"--output", output.string()});
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, FailedReadKeepsAnExistingFile) {
+  grist_.set_answer("Dauerauftraege", CannedResponse::json(R"({"error":"Internal"})", 500));
+  const auto existing = dir_.write("out.xml", "old content\n");
+  const auto result = run({"--output", existing.string()});
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err),
+              HasSubstr("[TIMESTAMP ERROR werkmolch_cli] Unexpected HTTP status 500 Internal "
+                        "Server Error while interacting with Grist on URL " +
+                        grist_.server().url(FakeGrist::records_path("Dauerauftraege")) +
+                        R"(, got text: Some("{\"error\":\"Internal\"}"))" + "\n"));
+  EXPECT_EQ(read_file(existing), "old content\n");
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, OutputIntoMissingDirectoryFailsAfterTheReads) {
+  const auto result = run({"--output", (dir_.path() / "missing" / "out.xml").string()});
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err),
+              ::testing::StartsWith(
+                  error_report("create file for XML", "No such file or directory (os error 2)")));
+  EXPECT_EQ(grist_.requests().size(), 2U);
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, GristErrorsAreReportedWithTheirCauses) {
+  grist_.set_records("Haushaltstellen_Kostenstellen", "{}");
+  const auto result = run();
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err),
+              ::testing::StartsWith("[TIMESTAMP ERROR werkmolch_cli] Error parsing response\n"
+                                    "    \n    Caused by:\n"
+                                    "        0: error decoding response body\n"
+                                    "        1: missing field `records` at line 1 column 2\n"));
+  EXPECT_EQ(grist_.requests().size(), 1U);  // the standing orders are not read
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, NoGristSectionMakesNoRequest) {
+  const auto config = dir_.write("config.json", config_json("http://127.0.0.1:9/"));
+  const auto result = run_cli({"-c", config.string(), "fetch-unified-auftraege"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err),
+              ::testing::StartsWith(
+                  "[TIMESTAMP ERROR werkmolch_cli] No grist section found in configuration.\n"));
+  EXPECT_TRUE(grist_.requests().empty());
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, BaseUrlWithoutFinalSlashAndTraceLines) {
+  const auto result = run({}, grist_.server().url("/grist"), /*verbose=*/true);
+  EXPECT_EQ(result.out, source_file("expected/beauftragbar.xml"));
+  const std::string err = mask_timestamps(result.err);
+  for (const char* table : {"Haushaltstellen_Kostenstellen", "Dauerauftraege"}) {
+    EXPECT_THAT(
+        err, HasSubstr("[TIMESTAMP TRACE werkmolch_grist::handle] GET " +
+                       grist_.server().url(FakeGrist::records_path(table)) + " payload: None\n"));
+  }
+  EXPECT_EQ(grist_.requests().size(), 2U);
+}
+
+}  // namespace
+}  // namespace e2e

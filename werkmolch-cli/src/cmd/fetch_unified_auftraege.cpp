@@ -1,0 +1,58 @@
+#include "cmd/fetch_unified_auftraege.hpp"
+
+#include "cmd/fetch_unified_auftraege_document.hpp"
+#include "config.hpp"
+
+#include <bauhof_basisdaten/handle.hpp>
+#include <platform/error.hpp>
+#include <platform/file_output.hpp>
+#include <platform/output.hpp>
+#include <platform/template.hpp>
+#include <werkmolch_grist/grist_error.hpp>
+
+#include <utility>
+
+namespace werkmolch_cli::cmd::fetch_unified_auftraege {
+namespace {
+
+// A Grist error ends the subcommand as it is: its text and causes, no context of ours.
+template <class Read>
+auto read_from_grist(Read read) {
+  try {
+    return read();
+  } catch (const werkmolch_grist::GristError& error) {
+    throw platform::Error::from(error);
+  }
+}
+
+std::string document_text(const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
+  auto haushaltsstellen = read_from_grist([&] { return basisdaten.haushaltsstellen(); });
+  auto dauerauftraege = read_from_grist([&] { return basisdaten.dauerauftraege(); });
+  auto items = join_haushaltsstelle(std::move(haushaltsstellen),
+                                    dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
+  sort_beauftragbar_items(items);
+  try {
+    return render_beauftragbar(items) + "\n";
+  } catch (const platform::TemplateError& error) {
+    throw platform::Error::from(error);
+  }
+}
+
+}  // namespace
+
+void run(const Config& config, const Arguments& args) {
+  if (!config.grist) {
+    throw platform::Error("No grist section found in configuration.");
+  }
+  const bauhof_basisdaten::BauhofBasisdatenHandle basisdaten(*config.grist);
+  // Everything is read and rendered before the output is touched, so a failed read leaves an
+  // existing output file as it was.
+  const std::string document = document_text(basisdaten);
+  if (args.output) {
+    platform::write_text_file(*args.output, document, "create file for XML", "write XML");
+  } else {
+    platform::print_stdout(document);
+  }
+}
+
+}  // namespace werkmolch_cli::cmd::fetch_unified_auftraege
