@@ -59,6 +59,14 @@ TEST(OpenProjectWorkPackageTest, ReadsNamedMembersAndKeepsTheRest) {
   EXPECT_TRUE(std::get<nlohmann::json>(links.extra.at("customField5").form).is_null());
 }
 
+TEST(OpenProjectWorkPackageTest, ReadsWithoutOptionalMembers) {
+  const auto wp = json::from_str<OpenProjectWorkPackage>(work_package());
+  EXPECT_EQ(wp.description, std::nullopt);
+  EXPECT_EQ(wp._links.project, std::nullopt);
+  EXPECT_TRUE(wp.extra.empty());
+  EXPECT_TRUE(wp._links.extra.empty());
+}
+
 TEST(OpenProjectWorkPackageTest, RefusesWhatItCannotRead) {
   struct Case {
     std::string input;

@@ -35,6 +35,7 @@ struct OpenProjectSchemaCollection {
   std::unordered_map<std::string, OpenProjectSchema> fields;
 };
 
+// The `_embedded` member of the form answer, which holds the schema.
 struct OpenProjectSchemaEmbedded {
   OpenProjectSchemaCollection schema;
 };
