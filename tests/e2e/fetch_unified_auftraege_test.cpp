@@ -56,10 +56,7 @@ class FetchUnifiedAuftraegeTest : public ::testing::Test {
     }
     args.emplace_back("fetch-unified-auftraege");
     args.insert(args.end(), extra_args.begin(), extra_args.end());
-    ProcessOptions options;
-    // No log filter from the test's environment: the default level "info".
-    options.env["WERKMOLCH_LOG"] = std::nullopt;
-    return run_cli(args, options);
+    return run_cli(args);
   }
 
   std::vector<std::string> requested_paths() const {

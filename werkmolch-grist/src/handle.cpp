@@ -31,8 +31,7 @@ bool is_header_text(std::string_view value) {
 GristHandle::GristHandle(platform::Url base_url, std::string api_key)
     : base_url_(join_api(base_url)), api_key_(std::move(api_key)) {}
 
-GristHandle::JsonAnswer GristHandle::fetch_json(std::string_view document_id,
-                                                std::string_view table) const {
+std::string GristHandle::fetch_json(std::string_view document_id, std::string_view table) const {
   const std::string path = fmt::format("docs/{}/tables/{}/records", document_id, table);
   platform::Url url;
   try {
@@ -77,7 +76,7 @@ GristHandle::JsonAnswer GristHandle::fetch_json(std::string_view document_id,
     throw GristError(GristError::UnexpectedContentTypeHeader{url, *content_type,
                                                              std::string(kExpectedContentType)});
   }
-  return {std::move(url), std::move(response.body)};
+  return std::move(response.body);
 }
 
 }  // namespace werkmolch_grist

@@ -27,9 +27,9 @@ class GristHandle {
   // platform::Error.
   template <class Row>
   Records<Row> get_records(std::string_view document_id, std::string_view table) const {
-    const JsonAnswer answer = fetch_json(document_id, table);
+    const std::string body = fetch_json(document_id, table);
     try {
-      return platform::json::from_str<Records<Row>>(answer.body);
+      return platform::json::from_str<Records<Row>>(body);
     } catch (const platform::json::ReadError& error) {
       throw GristError(GristError::ErrorParsingResponse{platform::HttpError::decoding(error)});
     }
@@ -39,13 +39,8 @@ class GristHandle {
   const platform::Url& base_url() const { return base_url_; }
 
  private:
-  struct JsonAnswer {
-    platform::Url url;
-    std::string body;
-  };
-
-  // Sends the request and checks status and Content-Type; the body is left undecoded.
-  JsonAnswer fetch_json(std::string_view document_id, std::string_view table) const;
+  // Sends the request and checks status and Content-Type; returns the body undecoded.
+  std::string fetch_json(std::string_view document_id, std::string_view table) const;
 
   platform::Url base_url_;
   std::string api_key_;
