@@ -1,0 +1,139 @@
+#include <werkmolch_openproject/handle.hpp>
+
+#include <platform/body_text.hpp>
+#include <platform/error.hpp>
+#include <platform/log.hpp>
+#include <platform/text.hpp>
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <limits>
+
+namespace werkmolch_openproject {
+namespace {
+
+constexpr const char* kLogTarget = "werkmolch_openproject::handle";
+constexpr std::string_view kApiPath = "api/v3/";
+
+using E = OpenProjectApiError;
+
+bool same_origin(const platform::Url& a, const platform::Url& b) {
+  return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
+// The status token comparison is case-sensitive: "post" is some other method.
+bool status_accepted(std::string_view method, long status) {
+  return status == 200 || (method == "POST" && status == 201);
+}
+
+// Visible ASCII and tab: what a header value must hold to be taken as text.
+bool is_header_text(std::string_view value) {
+  return std::all_of(value.begin(), value.end(), [](char c) {
+    return c == '\t' ||
+           (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7e);
+  });
+}
+
+std::uint16_t status_code(long status) {
+  return static_cast<std::uint16_t>(
+      std::clamp<long>(status, 0, std::numeric_limits<std::uint16_t>::max()));
+}
+
+platform::Url resolve(const platform::Url& base, std::string_view path) {
+  try {
+    return base.join(path);
+  } catch (const platform::UrlError& error) {
+    throw platform::Error::context(
+        fmt::format("The request path {} does not resolve against the API base URL",
+                    platform::quoted(path)),
+        error);
+  }
+}
+
+// Checks the answer's status and Content-Type in this order; the Content-Type of a refused
+// status is never looked at.
+void check_answer(std::string_view method, const platform::Url& url,
+                  const platform::HttpResponse& response) {
+  const std::optional<std::string> content_type = response.header("Content-Type");
+  if (!status_accepted(method, response.status)) {
+    throw E(E::UnexpectedStatusCode{url, status_code(response.status),
+                                    platform::decode_body_text(response.body, content_type)});
+  }
+  if (!content_type) {
+    throw E(E::MissingContentTypeHeader{url});
+  }
+  if (!is_header_text(*content_type) || !content_type->starts_with(kExpectedContentType)) {
+    throw E(E::UnexpectedContentTypeHeader{url, *content_type, kExpectedContentType});
+  }
+}
+
+}  // namespace
+
+OpenProjectHandle::OpenProjectHandle(platform::Url base_url, std::string api_key,
+                                     platform::HttpClient client)
+    : base_url_(std::move(base_url)), api_key_(std::move(api_key)), client_(std::move(client)) {}
+
+OpenProjectHandle OpenProjectHandle::create(const OpenProjectConfig& config,
+                                            platform::HttpClientOptions options) {
+  platform::Url base_url;
+  try {
+    base_url = config.base_url.join(kApiPath);
+  } catch (const platform::UrlError&) {
+    throw platform::Error("joining a constant relative path (api/v3/) onto an URI.");
+  }
+  if (config.proxy_url) {
+    options.proxy_url = config.proxy_url->text();
+  }
+  try {
+    return OpenProjectHandle(std::move(base_url), config.api_key,
+                             platform::HttpClient(std::move(options)));
+  } catch (const platform::HttpError& error) {
+    throw platform::Error::from(error);
+  }
+}
+
+std::string OpenProjectHandle::payload_text(const std::optional<nlohmann::json>& payload) {
+  if (!payload) {
+    return "null";
+  }
+  return payload->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string OpenProjectHandle::send(std::string_view method, std::string_view path,
+                                    std::optional<UrlParameters> parameters,
+                                    const std::string& payload_text) const {
+  const platform::Url joined = resolve(base_url_, path);
+  std::string url_text = joined.text();
+  if (parameters) {
+    parameters->apply(url_text);
+  }
+  const platform::Url url = parameters ? platform::Url::parse(url_text) : joined;
+  LOG_TRACE(kLogTarget, "{} {} payload: {}", method, url_text, payload_text);
+
+  platform::HttpRequest request;
+  request.method = std::string(method);
+  request.url = url_text;
+  if (same_origin(url, base_url_)) {
+    request.basic_auth = platform::BasicAuth{"apikey", api_key_};
+  }
+  if (payload_text != "null") {
+    request.body = payload_text;
+    request.headers.emplace_back("Content-Type", "application/json");
+  }
+
+  platform::HttpResponse response;
+  try {
+    response = client_.send(request);
+  } catch (const platform::HttpError& error) {
+    // The client reads the whole answer at once; a body that breaks off after the head is the
+    // answer that could not be read.
+    if (error.kind() == platform::HttpErrorKind::Body) {
+      throw E(E::ErrorParsingResponse{error});
+    }
+    throw E(E::RequestError{error});
+  }
+  check_answer(method, url, response);
+  return std::move(response.body);
+}
+
+}  // namespace werkmolch_openproject
