@@ -153,6 +153,7 @@ TEST_F(HandleOperationsTest, ThousandsInMoneyTextsAndWorkPackageByHref) {
   fakes::FakeWorkPackage wp;
   wp.id = 5;
   wp.subject = "Streusalz";
+  wp.description = "Vor dem Frost streuen";
   wp.overall_costs = fakes::german_euro_text(123456789);
   wp.extra_links["customField3"] = {{"href", fake_.api_path("custom_options/11")},
                                     {"title", "1.02.03 Winterdienst"}};
@@ -161,6 +162,8 @@ TEST_F(HandleOperationsTest, ThousandsInMoneyTextsAndWorkPackageByHref) {
 
   const auto read = handle().work_package("/pm/api/v3/work_packages/5");
   EXPECT_EQ(read.overallCosts, (EuroCent{123456789}));
+  ASSERT_TRUE(read.description.has_value());
+  EXPECT_EQ(read.description->raw, "Vor dem Frost streuen");
   const auto* link = read._links.extra.at("customField3").single_link();
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->title, "1.02.03 Winterdienst");
