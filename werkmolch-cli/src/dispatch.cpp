@@ -1,32 +1,50 @@
 #include "dispatch.hpp"
 
 #include "cmd/fetch_unified_auftraege.hpp"
+#include "cmd/list_custom_field_values.hpp"
+#include "cmd/list_projects.hpp"
+#include "cmd/list_work_packages.hpp"
+#include "cmd/request.hpp"
 
 #include <platform/error.hpp>
+#include <werkmolch_openproject/handle.hpp>
 
 #include <fmt/format.h>
 
 namespace werkmolch_cli {
 namespace {
 
+using werkmolch_openproject::OpenProjectHandle;
+
 [[noreturn]] void not_built(std::string_view subcommand) {
   throw platform::Error(fmt::format("{} is not built yet", subcommand));
 }
 
+// The subcommands that only talk to OpenProject get the handle built here; the configuration
+// stays with the main task. The others get the whole configuration and build what they need.
 struct Dispatcher {
   Config config;
 
-  void operator()(ListCustomFieldValues&) { not_built("list-custom-field-values"); }
-  void operator()(ListWorkPackages&) { not_built("list-work-packages"); }
-  void operator()(ListProjects&) { not_built("list-projects"); }
-  void operator()(FetchWorkCosts&) { not_built("fetch-work-costs"); }
-  void operator()(FetchUnifiedAuftraege& c) {
+  OpenProjectHandle handle() const { return OpenProjectHandle::create(config.openproject); }
+
+  void operator()(const ListCustomFieldValues& c) {
+    cmd::list_custom_field_values::run(handle(), c.arguments);
+  }
+  void operator()(const ListWorkPackages& c) {
+    cmd::list_work_packages::run(handle(), c.arguments);
+  }
+  void operator()(const ListProjects&) { cmd::list_projects::run(handle()); }
+  void operator()(const FetchWorkCosts&) {
+    handle();
+    not_built("fetch-work-costs");
+  }
+  void operator()(const FetchUnifiedAuftraege& c) {
     cmd::fetch_unified_auftraege::run(config, c.arguments);
   }
-  void operator()(Request&) { not_built("request"); }
-  void operator()(SyncHhst&) { not_built("sync-hhst"); }
-  void operator()(SyncTaetigkeiten&) { not_built("sync-taetigkeiten"); }
-  void operator()(CreateDauerauftraege&) { not_built("create-dauerauftraege"); }
+  void operator()(const Request& c) { cmd::request::run(handle(), c.arguments); }
+  void operator()(const SyncHhst&) { not_built("sync-hhst"); }
+  void operator()(const SyncTaetigkeiten&) { not_built("sync-taetigkeiten"); }
+  void operator()(const CreateDauerauftraege&) { not_built("create-dauerauftraege"); }
 };
 
 }  // namespace

@@ -5,6 +5,9 @@
 namespace CLI {
 class App;
 }
+namespace werkmolch_openproject {
+class OpenProjectHandle;
+}
 
 namespace werkmolch_cli::cmd::list_custom_field_values {
 
@@ -17,5 +20,9 @@ struct Arguments {
 
 void define_list_custom_field_values_arguments(CLI::App& subcommand);
 Arguments read_list_custom_field_values_arguments(const CLI::App& subcommand);
+
+// Prints the allowed values of the custom field (a key such as customField7, or a name) as a
+// JSON object of href to title. Stops with exit status 1 when the slug names no project.
+void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments);
 
 }  // namespace werkmolch_cli::cmd::list_custom_field_values

@@ -5,6 +5,9 @@
 namespace CLI {
 class App;
 }
+namespace werkmolch_openproject {
+class OpenProjectHandle;
+}
 
 namespace werkmolch_cli::cmd::list_work_packages {
 
@@ -15,5 +18,9 @@ struct Arguments {
 
 void define_list_work_packages_arguments(CLI::App& subcommand);
 Arguments read_list_work_packages_arguments(const CLI::App& subcommand);
+
+// Prints the project's work packages page by page with their overall costs, and the sum.
+// Stops with exit status 1 when the slug names no project.
+void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments);
 
 }  // namespace werkmolch_cli::cmd::list_work_packages

@@ -7,6 +7,9 @@
 namespace CLI {
 class App;
 }
+namespace werkmolch_openproject {
+class OpenProjectHandle;
+}
 
 namespace werkmolch_cli::cmd::request {
 
@@ -22,5 +25,9 @@ struct Arguments {
 
 void define_request_arguments(CLI::App& subcommand);
 Arguments read_request_arguments(const CLI::App& subcommand);
+
+// Sends one raw API request and prints the JSON answer with every object's members sorted.
+// Stops with exit status 1 on an unparsable payload (before sending) and on a failed request.
+void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments);
 
 }  // namespace werkmolch_cli::cmd::request

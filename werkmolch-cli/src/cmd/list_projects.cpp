@@ -1,0 +1,24 @@
+#include "cmd/list_projects.hpp"
+
+#include <platform/output.hpp>
+#include <werkmolch_openproject/handle.hpp>
+#include <werkmolch_openproject/paging.hpp>
+
+#include <fmt/format.h>
+
+namespace werkmolch_cli::cmd::list_projects {
+
+void run(const werkmolch_openproject::OpenProjectHandle& handle) {
+  std::optional<std::uint64_t> page = 1;
+  while (page) {
+    const auto answer = handle.projects(*page);
+    platform::print_stdout("ID\tSlug\tName\n");
+    for (const auto& project : answer._embedded.elements) {
+      platform::print_stdout(
+          fmt::format("{}\t{}\t{}\n", project.id, project.identifier, project.name));
+    }
+    page = werkmolch_openproject::next_page(*page, answer);
+  }
+}
+
+}  // namespace werkmolch_cli::cmd::list_projects
