@@ -1,12 +1,11 @@
 #include <config_loader/load_data_file.hpp>
 
+#include <platform/os_error.hpp>
 #include <platform/text.hpp>
 
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <unistd.h>
 #include <cerrno>
-#include <system_error>
 
 namespace config_loader {
 namespace {
@@ -15,16 +14,12 @@ namespace {
   throw KolderConfigError(path, {ConfigErrorCause::FileRead{std::move(io_error)}});
 }
 
-std::string os_error_text(int error) {
-  return fmt::format("{} (os error {})", std::system_category().message(error), error);
-}
-
 // Read with plain system calls so that every failure, a directory included, reports the
 // system's own error.
 std::string read_whole_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    fail_read(path, os_error_text(errno));
+    fail_read(path, platform::os_error_text(errno));
   }
   std::string text;
   char buffer[64 * 1024];
@@ -36,7 +31,7 @@ std::string read_whole_file(const std::filesystem::path& path) {
     if (count < 0) {
       const int error = errno;
       ::close(fd);
-      fail_read(path, os_error_text(error));
+      fail_read(path, platform::os_error_text(error));
     }
     if (count == 0) {
       break;

@@ -2,12 +2,12 @@
 
 #include <platform/error.hpp>
 #include <platform/log.hpp>
+#include <platform/os_error.hpp>
 
 #include <fmt/format.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
@@ -17,8 +17,7 @@ void print_stdout(std::string_view text) {
   if (!written || std::fflush(stdout) != 0) {
     const int code = errno != 0 ? errno : EIO;
     std::clearerr(stdout);
-    throw Error(
-        fmt::format("failed printing to stdout: {} (os error {})", std::strerror(code), code));
+    throw Error(fmt::format("failed printing to stdout: {}", os_error_text(code)));
   }
 }
 
