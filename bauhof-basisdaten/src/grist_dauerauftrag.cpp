@@ -31,14 +31,12 @@ platform::TemplateValue template_value(const GristDauerauftrag& row) {
 }
 
 std::string debug_form(const GristDauerauftrag& row) {
-  const std::string sachgebiet =
-      row.sachgebiet ? fmt::format("Some({})", platform::quoted(*row.sachgebiet)) : "None";
   return fmt::format(
       "GristDauerauftrag {{ dauerauftrag_id: {}, haushaltsstelle_kostenstelle: {}, text: {}, "
       "sachgebiet: {}, projektzuordnung: {}, von_jahr: {}, bis_jahr: {} }}",
       row.dauerauftrag_id, platform::quoted(row.haushaltsstelle_kostenstelle),
-      platform::quoted(row.text), sachgebiet, platform::quoted(row.projektzuordnung), row.von_jahr,
-      row.bis_jahr);
+      platform::quoted(row.text), platform::quoted_optional(row.sachgebiet),
+      platform::quoted(row.projektzuordnung), row.von_jahr, row.bis_jahr);
 }
 
 }  // namespace bauhof_basisdaten

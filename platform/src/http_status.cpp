@@ -1,5 +1,6 @@
 #include <platform/http_status.hpp>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 
@@ -86,6 +87,10 @@ std::optional<std::string_view> reason_phrase(long status) {
     return std::nullopt;
   }
   return it->text;
+}
+
+std::string status_text(long status) {
+  return fmt::format("{} {}", status, reason_phrase(status).value_or("<unknown status code>"));
 }
 
 }  // namespace platform

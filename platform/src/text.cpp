@@ -128,4 +128,8 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+std::string quoted_optional(const std::optional<std::string>& text) {
+  return text ? fmt::format("Some({})", quoted(*text)) : std::string("None");
+}
+
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include <platform/http_client.hpp>
+#include <platform/text.hpp>
 
 #include <fake_server.hpp>
 #include <raw_fake_server.hpp>
@@ -415,6 +416,14 @@ TEST(HttpErrorTest, DecodingErrorCarriesTheReaderMessageAsCause) {
   EXPECT_EQ(error.chain(),
             (std::vector<std::string>{"error decoding response body",
                                       "missing field `records` at line 1 column 2"}));
+}
+
+TEST(HeaderTextTest, AcceptsVisibleAsciiAndTabsOnly) {
+  EXPECT_TRUE(platform::is_header_text(""));
+  EXPECT_TRUE(platform::is_header_text("application/json; charset=utf-8\t~"));
+  for (std::string_view refused : {"a\x01", "a\x7f", "a\n", "x=\xe4", "\xc3\xa4"}) {
+    EXPECT_FALSE(platform::is_header_text(refused)) << platform::quoted(refused);
+  }
 }
 
 }  // namespace

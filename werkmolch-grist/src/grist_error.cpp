@@ -13,16 +13,6 @@ struct Overloaded : Ts... {
   using Ts::operator()...;
 };
 
-// "404 Not Found"; a code without a standard phrase keeps a placeholder phrase.
-std::string status_text(long status) {
-  return fmt::format("{} {}", status,
-                     platform::reason_phrase(status).value_or("<unknown status code>"));
-}
-
-std::string optional_text(const std::optional<std::string>& text) {
-  return text ? fmt::format("Some({})", platform::quoted(*text)) : std::string("None");
-}
-
 }  // namespace
 
 std::string GristError::text() const {
@@ -31,7 +21,8 @@ std::string GristError::text() const {
           [](const UnexpectedStatusCode& e) {
             return fmt::format(
                 "Unexpected HTTP status {} while interacting with Grist on URL {}, got text: {}",
-                status_text(e.status), e.url.text(), optional_text(e.response_text));
+                platform::status_text(e.status), e.url.text(),
+                platform::quoted_optional(e.response_text));
           },
           [](const MissingContentTypeHeader& e) {
             return fmt::format(
@@ -65,7 +56,7 @@ std::string GristError::debug_form() const {
           [](const UnexpectedStatusCode& e) {
             return fmt::format("UnexpectedStatusCode {{ url: {}, status: {}, response_text: {} }}",
                                platform::quoted(e.url.text()), e.status,
-                               optional_text(e.response_text));
+                               platform::quoted_optional(e.response_text));
           },
           [](const MissingContentTypeHeader& e) {
             return fmt::format("MissingContentTypeHeader {{ url: {} }}",

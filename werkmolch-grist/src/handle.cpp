@@ -5,7 +5,6 @@
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
-#include <algorithm>
 
 namespace werkmolch_grist {
 namespace {
@@ -19,11 +18,6 @@ platform::Url join_api(const platform::Url& base_url) {
   } catch (const platform::UrlError& error) {
     throw platform::Error::context("joining a constant relative path (api/) onto an URI.", error);
   }
-}
-
-// A header value must be visible ASCII or tabs to be read as text at all.
-bool is_header_text(std::string_view value) {
-  return std::ranges::all_of(value, [](char c) { return c == '\t' || (c >= 0x20 && c <= 0x7e); });
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ std::string GristHandle::fetch_json(std::string_view document_id, std::string_vi
   if (!content_type) {
     throw GristError(GristError::MissingContentTypeHeader{url});
   }
-  if (!is_header_text(*content_type)) {
+  if (!platform::is_header_text(*content_type)) {
     throw platform::Error(fmt::format(
         "failed to read the `Content-Type` HTTP header received from URL {} as text: {}",
         url.text(), platform::quoted(*content_type)));

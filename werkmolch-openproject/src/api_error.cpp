@@ -13,16 +13,6 @@ struct Overloaded : Fs... {
   using Fs::operator()...;
 };
 
-// "404 Not Found"; a code without a standard reason phrase shows "<unknown status code>".
-std::string status_text(std::uint16_t status) {
-  const auto phrase = platform::reason_phrase(status);
-  return fmt::format("{} {}", status, phrase ? *phrase : "<unknown status code>");
-}
-
-std::string optional_quoted(const std::optional<std::string>& text) {
-  return text ? fmt::format("Some({})", platform::quoted(*text)) : "None";
-}
-
 }  // namespace
 
 std::string OpenProjectApiError::text() const {
@@ -33,7 +23,8 @@ std::string OpenProjectApiError::text() const {
             return fmt::format(
                 "Unexpected HTTP status {} while interacting with OpenProject on URL {}, got "
                 "text: {}",
-                status_text(e.status), e.url.text(), optional_quoted(e.response_text));
+                platform::status_text(e.status), e.url.text(),
+                platform::quoted_optional(e.response_text));
           },
           [](const E::MissingContentTypeHeader& e) {
             return fmt::format(
@@ -87,7 +78,7 @@ std::string OpenProjectApiError::diagnostic() const {
           [](const E::UnexpectedStatusCode& e) {
             return fmt::format("UnexpectedStatusCode {{ url: {}, status: {}, response_text: {} }}",
                                platform::quoted(e.url.text()), e.status,
-                               optional_quoted(e.response_text));
+                               platform::quoted_optional(e.response_text));
           },
           [](const E::MissingContentTypeHeader& e) {
             return fmt::format("MissingContentTypeHeader {{ url: {} }}",

@@ -26,14 +26,6 @@ bool status_accepted(std::string_view method, long status) {
   return status == 200 || (method == "POST" && status == 201);
 }
 
-// Visible ASCII and tab: what a header value must hold to be taken as text.
-bool is_header_text(std::string_view value) {
-  return std::all_of(value.begin(), value.end(), [](char c) {
-    return c == '\t' ||
-           (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7e);
-  });
-}
-
 std::uint16_t status_code(long status) {
   return static_cast<std::uint16_t>(
       std::clamp<long>(status, 0, std::numeric_limits<std::uint16_t>::max()));
@@ -62,7 +54,8 @@ void check_answer(std::string_view method, const platform::Url& url,
   if (!content_type) {
     throw E(E::MissingContentTypeHeader{url});
   }
-  if (!is_header_text(*content_type) || !content_type->starts_with(kExpectedContentType)) {
+  if (!platform::is_header_text(*content_type) ||
+      !content_type->starts_with(kExpectedContentType)) {
     throw E(E::UnexpectedContentTypeHeader{url, *content_type, kExpectedContentType});
   }
 }

@@ -46,6 +46,10 @@ struct HttpResponse {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// True when a header value holds only visible ASCII and tabs, what it must hold to be read as
+// text at all.
+bool is_header_text(std::string_view value);
+
 // How a client is set up; fixed at construction.
 struct HttpClientOptions {
   // One proxy for all traffic (plain HTTP and HTTPS alike); the proxy environment variables are

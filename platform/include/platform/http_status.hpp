@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -8,5 +9,9 @@ namespace platform {
 // The standard reason phrase of an HTTP status code ("Not Found" for 404), or nullopt for a code
 // without one.
 std::optional<std::string_view> reason_phrase(long status);
+
+// The status as error texts show it: "404 Not Found", or "599 <unknown status code>" for a code
+// without a standard reason phrase.
+std::string status_text(long status);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ bool is_valid_utf8(std::string_view bytes);
 // \t and \0; other control, non-printable and combining characters as \u{..} in lower-case
 // hexadecimal; bytes that are not UTF-8 as \x.. ; everything else unchanged.
 std::string quoted(std::string_view text);
+
+// An optional text in the debug form of records and error variants: Some("...") with the text
+// quoted, or None.
+std::string quoted_optional(const std::optional<std::string>& text);
 
 // Appends the escaped form of `text` (without the surrounding double quotes) to `out`.
 void append_escaped(std::string& out, std::string_view text);
