@@ -48,7 +48,9 @@ Number TextSource::take_number() {
   return take_integer(positive, start);
 }
 
-Number TextSource::take_integer(bool positive, std::size_t start) {
+// The digit that must open an integer part or an exponent; a missing one is reported at the
+// position after the character found in its place.
+char TextSource::take_leading_digit() {
   const auto c = peek_char();
   if (!c) {
     throw error("EOF while parsing a value");
@@ -57,8 +59,13 @@ Number TextSource::take_integer(bool positive, std::size_t start) {
   if (!is_digit(*c)) {
     throw error("invalid number");
   }
-  std::uint64_t significand = static_cast<std::uint64_t>(*c - '0');
-  if (*c == '0') {
+  return *c;
+}
+
+Number TextSource::take_integer(bool positive, std::size_t start) {
+  const char c = take_leading_digit();
+  std::uint64_t significand = static_cast<std::uint64_t>(c - '0');
+  if (c == '0') {
     if (const auto next = peek_char(); next && is_digit(*next)) {
       throw peek_error("invalid number");
     }
@@ -118,14 +125,7 @@ Number TextSource::take_float(std::size_t start) {
     if (const auto sign = peek_char(); sign == '+' || sign == '-') {
       ++index_;
     }
-    const auto c = peek_char();
-    if (!c) {
-      throw error("EOF while parsing a value");
-    }
-    ++index_;
-    if (!is_digit(*c)) {
-      throw error("invalid number");
-    }
+    take_leading_digit();
     take_digits();
   }
   const std::string_view literal = text_.substr(start, index_ - start);

@@ -146,6 +146,7 @@ class TextSource final : public Source {
   char32_t take_hex4();
   Number take_integer(bool positive, std::size_t start);
   Number take_float(std::size_t start);
+  char take_leading_digit();
   void take_digits();
 
   std::string_view text_;
