@@ -1,0 +1,80 @@
+// The final report of a failed subcommand as the real binary prints it, with one cause and with
+// numbered causes, and the report of a standard output that was closed under the listing.
+#include "support/openproject_cli.hpp"
+
+#include <fake_openproject.hpp>
+#include <fake_openproject_json.hpp>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace e2e {
+namespace {
+
+using fakes::CannedResponse;
+using fakes::FakeOpenProject;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+// curl names how long the connection attempt took.
+std::string mask_milliseconds(const std::string& text) {
+  static const std::regex duration(R"(after \d+ ms)");
+  return std::regex_replace(text, duration, "after N ms");
+}
+
+TEST(FrameReportTest, RefusedConnectionIsReportedWithItsOneCause) {
+  const auto result = run_cli_against("http://127.0.0.1:9/", {"list-projects"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(mask_milliseconds(mask_timestamps(result.err)),
+            final_report("Error while sending an HTTP request",
+                         {"error sending request for url "
+                          "(http://127.0.0.1:9/api/v3/projects?offset=1): Failed to connect to "
+                          "127.0.0.1 port 9 after N ms: Couldn't connect to server"}));
+}
+
+TEST(FrameReportTest, UnreadablePageIsReportedWithNumberedCausesAfterTheEarlierPages) {
+  FakeOpenProject op;
+  op.set_page_size(1);
+  op.add_project({1, "bauhof", "Bauhof"});
+  op.add_project({2, "gruen", "Grün"});
+  op.answer("GET", op.api_path("projects"), [&](const fakes::RecordedRequest& request) {
+    if (request.query_value("offset") == "2") {
+      return CannedResponse::hal_json(R"({"_type": "Collection", "pageSize": 1, "offset": 2})");
+    }
+    nlohmann::json elements = nlohmann::json::array();
+    elements.push_back(fakes::openproject_json::project({1, "bauhof", "Bauhof"}, "/api/v3/"));
+    return CannedResponse::hal_json(
+        fakes::openproject_json::collection(2, 1, 1, elements, "/api/v3/projects").dump());
+  });
+  const auto result = run_cli_against(op, {"list-projects"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "ID\tSlug\tName\n1\tbauhof\tBauhof\n");
+  EXPECT_EQ(mask_timestamps(result.err),
+            final_report("Error parsing response", {"error decoding response body",
+                                                    "missing field `total` at line 1 column 51"}));
+}
+
+TEST(FrameReportTest, ClosedStandardOutputEndsTheListingWithStatusZero) {
+  FakeOpenProject op;
+  op.set_page_size(500);
+  // Far more than a pipe holds, so the program is still writing when the reader goes away.
+  for (std::uint64_t id = 1; id <= 10000; ++id) {
+    op.add_project({id, fmt::format("project-{}", id), fmt::format("Project number {}", id)});
+  }
+  ProcessOptions options;
+  options.close_stdout_after = 10;
+  const auto result = run_cli_against(op, {"list-projects"}, options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.out, "ID\tSlug\tNa");
+  EXPECT_EQ(mask_timestamps(result.err),
+            final_report("failed printing to stdout: Broken pipe (os error 32)"));
+  // The listing stopped at the failed write instead of fetching the remaining pages.
+  EXPECT_LT(op.requests().size(), 20u);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,203 @@
+// The request subcommand against the fake OpenProject: the answer printed with sorted members,
+// what is sent (body, Content-Type, query pairs, method token), and the stops with status 1.
+#include "support/openproject_cli.hpp"
+
+#include <fake_openproject.hpp>
+#include <raw_fake_server.hpp>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+using fakes::CannedResponse;
+using fakes::FakeOpenProject;
+using fakes::RawFakeServer;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+constexpr const char* kStopLine = "[TIMESTAMP ERROR werkmolch_cli::cmd::request] ";
+
+class RequestTest : public ::testing::Test {
+ protected:
+  ProcessResult request(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"request"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_cli_against(op_, all);
+  }
+
+  FakeOpenProject op_;
+};
+
+TEST_F(RequestTest, AnswerIsPrintedWithEveryObjectsMembersSorted) {
+  op_.answer(
+      "GET", op_.api_path("projects"),
+      CannedResponse::hal_json(
+          R"({"total": 1, "_type": "Collection", "_embedded": {"elements": [)"
+          R"({"name": "Grün\u0007\n", "identifier": "gruen", "id": 12, "b": [], "a": {}}]},)"
+          R"( "ratio": 1.5, "big": 18446744073709551615, "neg": -3, "on": true, "z": null})"));
+  const auto result = request({"GET", "projects"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out,
+            "{\n"
+            "  \"_embedded\": {\n"
+            "    \"elements\": [\n"
+            "      {\n"
+            "        \"a\": {},\n"
+            "        \"b\": [],\n"
+            "        \"id\": 12,\n"
+            "        \"identifier\": \"gruen\",\n"
+            "        \"name\": \"Grün\\u0007\\n\"\n"
+            "      }\n"
+            "    ]\n"
+            "  },\n"
+            "  \"_type\": \"Collection\",\n"
+            "  \"big\": 18446744073709551615,\n"
+            "  \"neg\": -3,\n"
+            "  \"on\": true,\n"
+            "  \"ratio\": 1.5,\n"
+            "  \"total\": 1,\n"
+            "  \"z\": null\n"
+            "}\n");
+  EXPECT_EQ(result.err, "");
+  // Without --offset and --filters the URL has no query.
+  EXPECT_THAT(request_lines(op_), ElementsAre("GET /api/v3/projects"));
+}
+
+TEST_F(RequestTest, QueryPairsFromOffsetAndFilters) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string target;
+  };
+  const Case cases[] = {
+      {{"--offset", "0"}, "/api/v3/projects?offset=0"},
+      {{"--offset", "18446744073709551615"}, "/api/v3/projects?offset=18446744073709551615"},
+      {{"--filters", R"([{"active":{"operator":"=","values":["t"]}}])"},
+       "/api/v3/projects?filters=%5B%7B%22active%22%3A%7B%22operator%22%3A%22%3D%22%2C%22values%22"
+       "%3A%5B%22t%22%5D%7D%7D%5D"},
+  };
+  for (const auto& c : cases) {
+    op_.clear_requests();
+    std::vector<std::string> args{"GET", "projects"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = request(args);
+    EXPECT_EQ(result.exit_status, 0) << c.target;
+    ASSERT_EQ(op_.requests().size(), 1u) << c.target;
+    EXPECT_EQ(op_.requests()[0].target, c.target);
+  }
+}
+
+TEST_F(RequestTest, PayloadGoesOutAsCompactSortedJsonAndNullSendsNoBody) {
+  op_.add_project({7, "bauhof", "Bauhof"});
+  op_.answer("POST", op_.api_path("echo"), CannedResponse::hal_json("[]", 201));
+  struct Case {
+    std::string payload;
+    std::optional<std::string> body;  // nullopt: none, and no Content-Type
+  };
+  const Case cases[] = {
+      {"null", std::nullopt},
+      {"\"null\"", "\"null\""},
+      {" { \"subject\" : \"Mähen\",\n \"_links\": {\"type\": {\"href\": \"/api/v3/types/1\"}} } ",
+       R"({"_links":{"type":{"href":"/api/v3/types/1"}},"subject":"Mähen"})"},
+      {"[1, 2.50, false]", "[1,2.5,false]"},
+      {"0", "0"},
+  };
+  for (const auto& c : cases) {
+    op_.clear_requests();
+    const auto result = request({"POST", "echo", c.payload});
+    EXPECT_EQ(result.exit_status, 0) << c.payload;
+    EXPECT_EQ(result.out, "[]\n") << c.payload;
+    EXPECT_EQ(result.err, "") << c.payload;
+    ASSERT_EQ(op_.requests().size(), 1u) << c.payload;
+    const auto& sent = op_.requests()[0];
+    EXPECT_EQ(sent.body, c.body.value_or("")) << c.payload;
+    EXPECT_EQ(sent.header("Content-Type"),
+              c.body ? std::optional<std::string>("application/json") : std::nullopt)
+        << c.payload;
+  }
+}
+
+TEST_F(RequestTest, UnparsablePayloadStopsBeforeAnyTraffic) {
+  for (const char* payload : {"{", "nul", "[1,]", "1 2", ""}) {
+    const auto result = request({"POST", "projects", payload});
+    EXPECT_EQ(result.exit_status, 1) << payload;
+    EXPECT_EQ(result.out, "") << payload;
+    EXPECT_THAT(mask_timestamps(result.err),
+                StartsWith(std::string(kStopLine) + "Problem parsing the json payload: "))
+        << payload;
+  }
+  const auto result = request({"PATCH", "projects", "{\"a\": 1,}"});
+  EXPECT_EQ(mask_timestamps(result.err),
+            std::string(kStopLine) +
+                "Problem parsing the json payload: trailing comma at line 1 column 9\n");
+  EXPECT_THAT(op_.requests(), IsEmpty());
+}
+
+TEST_F(RequestTest, RefusedAnswersStopWithTheirText) {
+  CannedResponse no_content;
+  no_content.status = 204;
+  op_.answer("DELETE", op_.api_path("work_packages/5"), no_content);
+  op_.answer("PUT", op_.api_path("work_packages/5"), CannedResponse::json("{}"));
+  op_.answer("POST", op_.api_path("work_packages"), CannedResponse::hal_json("{}", 202));
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"DELETE", "work_packages/5"},
+       fmt::format("Unexpected HTTP status 204 No Content while interacting with OpenProject on "
+                   "URL {}, got text: Some(\"\")",
+                   op_.api_url("work_packages/5"))},
+      {{"PUT", "work_packages/5", "{}"},
+       fmt::format("Unexpected `Content-Type` HTTP header received while interacting with URL {} "
+                   "(got: \"application/json\", expected: \"application/hal+json\")",
+                   op_.api_url("work_packages/5"))},
+      {{"POST", "work_packages", "{}"},
+       fmt::format("Unexpected HTTP status 202 Accepted while interacting with OpenProject on "
+                   "URL {}, got text: Some(\"{{}}\")",
+                   op_.api_url("work_packages"))},
+  };
+  for (const auto& c : cases) {
+    const auto result = request(c.args);
+    EXPECT_EQ(result.exit_status, 1) << c.text;
+    EXPECT_EQ(result.out, "") << c.text;
+    EXPECT_EQ(mask_timestamps(result.err), kStopLine + c.text + "\n");
+  }
+}
+
+TEST_F(RequestTest, UnreachableServerStopsWithTheRequestErrorText) {
+  const auto result =
+      run_cli_against(op_, {"request", "GET", "http://127.0.0.1:9/api/v3/projects"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(mask_timestamps(result.err),
+            std::string(kStopLine) + "Error while sending an HTTP request\n");
+}
+
+// The method token goes out as written, and only POST (in capitals) may be answered with 201.
+TEST(RequestMethodTest, LowerCaseTokenIsAnotherMethod) {
+  for (const char* method : {"post", "POST"}) {
+    RawFakeServer server(CannedResponse::hal_json(R"({"id": 1})", 201));
+    const auto result =
+        run_cli_against(server.origin() + "/", {"request", method, "projects", "{}"});
+    ASSERT_EQ(server.requests().size(), 1u) << method;
+    EXPECT_EQ(server.requests()[0].method, method);
+    EXPECT_EQ(server.requests()[0].body, "{}");
+    if (std::string_view(method) == "POST") {
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.out, "{\n  \"id\": 1\n}\n");
+    } else {
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(mask_timestamps(result.err),
+                fmt::format("{}Unexpected HTTP status 201 Created while interacting with "
+                            "OpenProject on URL {}/api/v3/projects, got text: Some(\"{{\\\"id\\\": "
+                            "1}}\")\n",
+                            kStopLine, server.origin()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace e2e
