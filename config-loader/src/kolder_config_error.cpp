@@ -1,16 +1,12 @@
 #include <config_loader/kolder_config_error.hpp>
 
+#include <platform/overloaded.hpp>
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
 
 namespace config_loader {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 std::string_view format_debug(ConfigFormat format) {
   return format == ConfigFormat::Json ? "Json" : "Toml";
@@ -35,7 +31,7 @@ KolderConfigError::KolderConfigError(std::filesystem::path path, ConfigErrorCaus
 
 std::string KolderConfigError::text() const {
   const std::string path = platform::quoted(path_.native());
-  return std::visit(Overloaded{
+  return std::visit(platform::Overloaded{
                         [&](const ConfigErrorCause::FileRead& c) {
                           return fmt::format("Error while reading file {}: {}", path, c.io_error);
                         },
@@ -55,7 +51,7 @@ std::string KolderConfigError::text() const {
 
 std::vector<std::string> KolderConfigError::causes() const {
   return std::visit(
-      Overloaded{
+      platform::Overloaded{
           [](const ConfigErrorCause::FileRead& c) { return std::vector<std::string>{c.io_error}; },
           [](const ConfigErrorCause::Json& c) { return c.error.chain(); },
           [](const ConfigErrorCause::FormatNotAllowed&) { return std::vector<std::string>{}; },
@@ -65,7 +61,7 @@ std::vector<std::string> KolderConfigError::causes() const {
 
 std::string KolderConfigError::debug_form() const {
   const std::string cause =
-      std::visit(Overloaded{
+      std::visit(platform::Overloaded{
                      [](const ConfigErrorCause::FileRead& c) {
                        return fmt::format("FileRead({})", platform::quoted(c.io_error));
                      },

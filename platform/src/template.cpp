@@ -1,5 +1,6 @@
 #include <platform/template.hpp>
 
+#include <platform/overloaded.hpp>
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
@@ -17,11 +18,6 @@ void install_escaping() {
   }();
   static_cast<void>(installed);
 }
-
-template <class... Visitors>
-struct Overloaded : Visitors... {
-  using Visitors::operator()...;
-};
 
 mstch::node to_node(const TemplateValue& value);
 

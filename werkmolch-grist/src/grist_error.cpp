@@ -1,23 +1,15 @@
 #include <werkmolch_grist/grist_error.hpp>
 
 #include <platform/http_status.hpp>
+#include <platform/overloaded.hpp>
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
 
 namespace werkmolch_grist {
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-
-}  // namespace
-
 std::string GristError::text() const {
   return std::visit(
-      Overloaded{
+      platform::Overloaded{
           [](const UnexpectedStatusCode& e) {
             return fmt::format(
                 "Unexpected HTTP status {} while interacting with Grist on URL {}, got text: {}",
@@ -42,7 +34,7 @@ std::string GristError::text() const {
 }
 
 std::vector<std::string> GristError::causes() const {
-  return std::visit(Overloaded{
+  return std::visit(platform::Overloaded{
                         [](const ErrorParsingResponse& e) { return e.source.chain(); },
                         [](const RequestError& e) { return e.source.chain(); },
                         [](const auto&) { return std::vector<std::string>{}; },
@@ -52,7 +44,7 @@ std::vector<std::string> GristError::causes() const {
 
 std::string GristError::debug_form() const {
   return std::visit(
-      Overloaded{
+      platform::Overloaded{
           [](const UnexpectedStatusCode& e) {
             return fmt::format("UnexpectedStatusCode {{ url: {}, status: {}, response_text: {} }}",
                                platform::quoted(e.url.text()), e.status,

@@ -1,24 +1,16 @@
 #include <werkmolch_openproject/api_error.hpp>
 
 #include <platform/http_status.hpp>
+#include <platform/overloaded.hpp>
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
 
 namespace werkmolch_openproject {
-namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-
-}  // namespace
-
 std::string OpenProjectApiError::text() const {
   using E = OpenProjectApiError;
   return std::visit(
-      Overloaded{
+      platform::Overloaded{
           [](const E::UnexpectedStatusCode& e) {
             return fmt::format(
                 "Unexpected HTTP status {} while interacting with OpenProject on URL {}, got "
@@ -74,7 +66,7 @@ std::vector<std::string> OpenProjectApiError::causes() const {
 std::string OpenProjectApiError::diagnostic() const {
   using E = OpenProjectApiError;
   return std::visit(
-      Overloaded{
+      platform::Overloaded{
           [](const E::UnexpectedStatusCode& e) {
             return fmt::format("UnexpectedStatusCode {{ url: {}, status: {}, response_text: {} }}",
                                platform::quoted(e.url.text()), e.status,

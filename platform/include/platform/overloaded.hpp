@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform {
+
+// Several lambdas as one visitor for std::visit, one call operator per alternative:
+// std::visit(Overloaded{[](const A&) {...}, [](const B&) {...}}, value).
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+
+}  // namespace platform
