@@ -2,9 +2,9 @@
 
 #include <platform/text.hpp>
 
+#include <fmt/format.h>
 #include <boost/stacktrace.hpp>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <sstream>
 
 namespace platform {
@@ -62,8 +62,7 @@ const char* ComponentError::what() const noexcept {
 
 Error::Error(std::string message) : Error(std::move(message), {}, capture_backtrace()) {}
 
-Error::Error(std::string message, std::vector<std::string> causes,
-             std::optional<std::string> trace)
+Error::Error(std::string message, std::vector<std::string> causes, std::optional<std::string> trace)
     : message_(std::move(message)), causes_(std::move(causes)), backtrace_(std::move(trace)) {}
 
 Error Error::from(const ComponentError& error) {

@@ -1,9 +1,9 @@
 #include <platform/text.hpp>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fmt/format.h>
 #include <optional>
 
 namespace platform {
@@ -105,12 +105,24 @@ void append_escaped(std::string& out, std::string_view text) {
       continue;
     }
     switch (*cp) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (shown_escaped(*cp)) {
           out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(*cp));

@@ -27,8 +27,7 @@ TEST(ErrorTest, LongFormWithOneCauseIndentsFourBlanks) {
 
 TEST(ErrorTest, LongFormNumbersTwoOrMoreCauses) {
   auto error = platform::Error::context("top", FakeComponentError("a", {"b", "c\nd"}));
-  EXPECT_EQ(error.long_form(),
-            "top\n\nCaused by:\n    0: a\n    1: b\n    2: c\n       d");
+  EXPECT_EQ(error.long_form(), "top\n\nCaused by:\n    0: a\n    1: b\n    2: c\n       d");
 }
 
 TEST(ErrorTest, ContextOnGeneralValueKeepsChain) {
@@ -51,10 +50,14 @@ TEST(ErrorTest, BacktraceCaptureDecision) {
     bool expected;
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt, false}, {std::nullopt, "1", true},
-      {std::nullopt, "0", false},          {"0", "1", false},
-      {"1", "0", true},                    {"full", std::nullopt, true},
-      {"\xff", "1", true},                 {"\xff", std::nullopt, false},
+      {std::nullopt, std::nullopt, false},
+      {std::nullopt, "1", true},
+      {std::nullopt, "0", false},
+      {"0", "1", false},
+      {"1", "0", true},
+      {"full", std::nullopt, true},
+      {"\xff", "1", true},
+      {"\xff", std::nullopt, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::backtrace_capture_decision(c.lib, c.general), c.expected)

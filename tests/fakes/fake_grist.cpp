@@ -66,18 +66,20 @@ struct FakeGrist::State {
 };
 
 FakeGrist::FakeGrist() : state_(std::make_shared<State>()) {
-  set_records("Haushaltstellen_Kostenstellen",
-              load_fixture("haushaltstellen_kostenstellen.json"));
+  set_records("Haushaltstellen_Kostenstellen", load_fixture("haushaltstellen_kostenstellen.json"));
   set_records("Taetigkeiten", load_fixture("taetigkeiten.json"));
   set_records("Dauerauftraege", load_fixture("dauerauftraege.json"));
-  server_.otherwise([state = state_](const RecordedRequest& request) {
-    return state->answer(request);
-  });
+  server_.otherwise(
+      [state = state_](const RecordedRequest& request) { return state->answer(request); });
 }
 
-FakeGrist::~FakeGrist() { server_.stop(); }
+FakeGrist::~FakeGrist() {
+  server_.stop();
+}
 
-std::string FakeGrist::base_url() const { return server_.url("/"); }
+std::string FakeGrist::base_url() const {
+  return server_.url("/");
+}
 
 std::string FakeGrist::records_path(std::string_view table) {
   return fmt::format("{}{}/tables/{}/records", kTablesPrefix, kDocumentId, table);
@@ -99,9 +101,13 @@ void FakeGrist::remove_table(std::string_view table) {
   }
 }
 
-std::vector<RecordedRequest> FakeGrist::requests() const { return server_.requests(); }
+std::vector<RecordedRequest> FakeGrist::requests() const {
+  return server_.requests();
+}
 
-FakeServer& FakeGrist::server() { return server_; }
+FakeServer& FakeGrist::server() {
+  return server_;
+}
 
 std::string load_fixture(std::string_view name) {
   const std::string path = fmt::format("{}/grist/{}", WERKMOLCH_FAKES_DIR, name);
