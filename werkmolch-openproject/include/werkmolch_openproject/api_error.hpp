@@ -15,8 +15,9 @@ namespace werkmolch_openproject {
 // The error of every operation of the OpenProject client: what went wrong on the way from a
 // request to a typed answer (status, Content-Type, body), and the custom-field lookups that
 // cannot give an answer. Each variant has a fixed text; only ErrorParsingResponse and
-// RequestError have a cause, the HTTP client's error (for an unreadable body that is "error
-// decoding response body", itself caused by the JSON reader's message).
+// RequestError have a cause, the HTTP client's error: for a body that broke off its read error,
+// for a body that is not the JSON expected "error decoding response body", itself caused by the
+// JSON reader's message.
 class OpenProjectApiError : public platform::ComponentError {
  public:
   // An answer with a status the request does not accept. `url` is the full URL requested, query

@@ -125,8 +125,9 @@ class OpenProjectHandle {
 
   // The allowed values of a list field: each link's href mapped to its title (links without
   // both are left out; a later href replaces an earlier one). Throws OpenProjectApiError
-  // NoCustomFieldValuesFound when the form has no such field or it has no allowed values, and
-  // the general error value "Unknwon link value: ..." when they are no links.
+  // NoCustomFieldValuesFound when the form has no such field or the field no
+  // `_links.allowedValues` (an empty list gives an empty map), and the general error value
+  // "Unknwon link value: ..." when they are no links.
   std::unordered_map<std::string, std::string> custom_field_values(const OpenProjectLink& type,
                                                                    CustomField field,
                                                                    std::uint64_t project_id) const;
