@@ -74,8 +74,7 @@ TEST_F(FrameTest, CommandLineExits) {
 
 TEST_F(FrameTest, ConfigurationFailuresStopWithStatusOne) {
   const auto toml = dir_.write("c.toml", "{}");
-  const auto bad_json =
-      dir_.write("bad.json", config_json("http://h/") + "\n x");
+  const auto bad_json = dir_.write("bad.json", config_json("http://h/") + "\n x");
   const auto not_utf8 = dir_.write("latin1.json", "{\"a\": \"\xe4\"}");
   struct Case {
     std::string path;
