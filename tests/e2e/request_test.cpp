@@ -111,8 +111,9 @@ TEST_F(RequestTest, PayloadGoesOutAsCompactSortedJsonAndNullSendsNoBody) {
     EXPECT_EQ(result.exit_status, 0) << c.payload;
     EXPECT_EQ(result.out, "[]\n") << c.payload;
     EXPECT_EQ(result.err, "") << c.payload;
-    ASSERT_EQ(op_.requests().size(), 1u) << c.payload;
-    const auto& sent = op_.requests()[0];
+    const auto requests = op_.requests();
+    ASSERT_EQ(requests.size(), 1u) << c.payload;
+    const auto& sent = requests[0];
     EXPECT_EQ(sent.body, c.body.value_or("")) << c.payload;
     EXPECT_EQ(sent.header("Content-Type"),
               c.body ? std::optional<std::string>("application/json") : std::nullopt)
