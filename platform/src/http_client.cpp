@@ -244,7 +244,12 @@ void HttpClient::Impl::fail(CURLcode code, const detail::Exchange& exchange,
   const std::string_view phase = exchange.final_head_complete ? "error reading response body from"
                                                               : "error sending request for";
   const std::string_view timed_out = kind == HttpErrorKind::Timeout ? "operation timed out: " : "";
-  throw HttpError(kind, fmt::format("{} url ({}): {}{}", phase, url, timed_out, reason));
+  std::optional<HttpAnswerHead> head;
+  if (exchange.final_head_complete) {
+    head = HttpAnswerHead{exchange.status, exchange.headers};
+  }
+  throw HttpError(kind, fmt::format("{} url ({}): {}{}", phase, url, timed_out, reason), {},
+                  std::move(head));
 }
 
 HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>()) {

@@ -270,6 +270,7 @@ TEST_F(HttpClientTest, StallingServerEndsInTimeoutError) {
 
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   EXPECT_TRUE(error.is_timeout());
+  EXPECT_FALSE(error.head().has_value());
   EXPECT_THAT(error.text(), StartsWith("error sending request for url (" + server_.url("/stall") +
                                        "): operation timed out: "));
 }
@@ -285,6 +286,12 @@ TEST_F(HttpClientTest, BodyThatBreaksOffIsABodyError) {
   EXPECT_EQ(error.kind(), HttpErrorKind::Body);
   EXPECT_THAT(error.text(),
               StartsWith("error reading response body from url (" + server_.url("/short") + ")"));
+  // The head had arrived: its status and fields stay available to the caller.
+  ASSERT_TRUE(error.head().has_value());
+  EXPECT_EQ(error.head()->status, 200);
+  platform::HttpResponse head_only;
+  head_only.headers = error.head()->headers;
+  EXPECT_EQ(head_only.header("Content-Type"), "application/json");
 }
 
 TEST(HttpClientRawAnswerTest, KeepsAnswersWithoutContentTypeAndFirstOfRepeatedFields) {

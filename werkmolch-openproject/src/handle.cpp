@@ -43,13 +43,16 @@ platform::Url resolve(const platform::Url& base, std::string_view path) {
 }
 
 // Checks the answer's status and Content-Type in this order; the Content-Type of a refused
-// status is never looked at.
-void check_answer(std::string_view method, const platform::Url& url,
-                  const platform::HttpResponse& response) {
-  const std::optional<std::string> content_type = response.header("Content-Type");
-  if (!status_accepted(method, response.status)) {
-    throw E(E::UnexpectedStatusCode{url, status_code(response.status),
-                                    platform::decode_body_text(response.body, content_type)});
+// status is never looked at. `body` is null when the body could not be read, which leaves a
+// refused status without a response text.
+void check_answer(std::string_view method, const platform::Url& url, long status,
+                  const std::optional<std::string>& content_type, const std::string* body) {
+  if (!status_accepted(method, status)) {
+    std::optional<std::string> response_text;
+    if (body != nullptr) {
+      response_text = platform::decode_body_text(*body, content_type);
+    }
+    throw E(E::UnexpectedStatusCode{url, status_code(status), std::move(response_text)});
   }
   if (!content_type) {
     throw E(E::MissingContentTypeHeader{url});
@@ -58,6 +61,17 @@ void check_answer(std::string_view method, const platform::Url& url,
       !content_type->starts_with(kExpectedContentType)) {
     throw E(E::UnexpectedContentTypeHeader{url, *content_type, kExpectedContentType});
   }
+}
+
+// A body that broke off or stalled after the head: the answer is still judged by its status
+// and Content-Type first, and only one that passes both fails for its body.
+[[noreturn]] void fail_unread_body(std::string_view method, const platform::Url& url,
+                                   const platform::HttpError& error) {
+  platform::HttpResponse head;
+  head.status = error.head()->status;
+  head.headers = error.head()->headers;
+  check_answer(method, url, head.status, head.header("Content-Type"), nullptr);
+  throw E(E::ErrorParsingResponse{error});
 }
 
 }  // namespace
@@ -118,14 +132,14 @@ std::string OpenProjectHandle::send(std::string_view method, std::string_view pa
   try {
     response = client_.send(request);
   } catch (const platform::HttpError& error) {
-    // The client reads the whole answer at once; a body that breaks off after the head is the
-    // answer that could not be read.
-    if (error.kind() == platform::HttpErrorKind::Body) {
-      throw E(E::ErrorParsingResponse{error});
+    // The client reads the whole answer at once; a failure after the head is the answer's
+    // body that could not be read.
+    if (error.head()) {
+      fail_unread_body(method, url, error);
     }
     throw E(E::RequestError{error});
   }
-  check_answer(method, url, response);
+  check_answer(method, url, response.status, response.header("Content-Type"), &response.body);
   return std::move(response.body);
 }
 

@@ -224,14 +224,43 @@ TEST_F(HandleRequestTest, BodyThatIsNotTheRecordIsAParsingErrorWithTwoCauses) {
                                       "missing field `total` at line 1 column 14"}));
 }
 
-TEST_F(HandleRequestTest, BodyThatBreaksOffIsAParsingError) {
-  CannedResponse response = hal(R"({"total":1,"pageSize":1})");
-  response.break_off_after = 10;
-  server_.on("GET", "/api/v3/x", response);
-  const auto error = api_error_of([&] { handle_for(server_.url("/")).get<Json>("x"); });
-  EXPECT_EQ(error.text(), "Error parsing response");
-  ASSERT_NE(error.get_if<E::ErrorParsingResponse>(), nullptr);
-  EXPECT_EQ(error.get_if<E::ErrorParsingResponse>()->source.kind(), platform::HttpErrorKind::Body);
+// A body that breaks off after the head still leaves the status and the Content-Type to be
+// judged first; a refused status then has no response text.
+TEST(HandleRawAnswerTest, BodyThatBreaksOffFailsAtTheFirstCheckItMeets) {
+  ScopedEnv env;
+  env.clear_network_variables();
+  struct Case {
+    int status;
+    std::optional<std::string> content_type;
+    std::string text;  // {} stands for the URL
+  };
+  const Case cases[] = {
+      {200, "application/hal+json", "Error parsing response"},
+      {404, "text/plain",
+       "Unexpected HTTP status 404 Not Found while interacting with OpenProject on URL {}, got "
+       "text: None"},
+      {200, "application/json",
+       "Unexpected `Content-Type` HTTP header received while interacting with URL {} (got: "
+       "\"application/json\", expected: \"application/hal+json\")"},
+      {200, std::nullopt, "No `Content-Type` HTTP header received while interacting with URL {}"},
+  };
+  for (const auto& c : cases) {
+    CannedResponse response;
+    response.status = c.status;
+    response.content_type = c.content_type;
+    response.body = R"({"total":1,"pageSize":1})";
+    // The head announces the whole body, the connection closes after ten bytes of it.
+    const std::string answer = fakes::raw_answer(response);
+    RawFakeServer server([&](const fakes::RecordedRequest&) {
+      return answer.substr(0, answer.size() - response.body.size() + 10);
+    });
+    const auto error = api_error_of([&] { handle_for(server.url("/")).get<Json>("x"); });
+    EXPECT_EQ(error.text(), fmt::format(fmt::runtime(c.text), server.url("/api/v3/x"))) << c.status;
+    if (const auto* parsing = error.get_if<E::ErrorParsingResponse>()) {
+      EXPECT_EQ(parsing->source.kind(), platform::HttpErrorKind::Body);
+      EXPECT_EQ(error.causes().size(), 1u);
+    }
+  }
 }
 
 TEST_F(HandleRequestTest, AnswerIsHeldWithSortedMembers) {

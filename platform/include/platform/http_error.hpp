@@ -2,7 +2,9 @@
 
 #include <platform/error.hpp>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -21,11 +23,19 @@ enum class HttpErrorKind {
   Decode,          // the body was read but is not what the caller expected
 };
 
+// The head of the final answer (status and header fields as received), kept when the failure
+// came after it, while the body was read.
+struct HttpAnswerHead {
+  long status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
 // The HTTP client's error. Its text names the URL and the reason, e.g.
 // "error sending request for url (http://127.0.0.1:1/x): Couldn't connect to server".
 class HttpError : public ComponentError {
  public:
-  HttpError(HttpErrorKind kind, std::string text, std::vector<std::string> causes = {});
+  HttpError(HttpErrorKind kind, std::string text, std::vector<std::string> causes = {},
+            std::optional<HttpAnswerHead> head = std::nullopt);
 
   // "error decoding response body", caused by `cause` (e.g. the JSON reader's message): for
   // callers that read an answer's body into a record.
@@ -34,6 +44,9 @@ class HttpError : public ComponentError {
 
   HttpErrorKind kind() const { return kind_; }
   bool is_timeout() const { return kind_ == HttpErrorKind::Timeout; }
+  // Present when the answer's head had arrived before the failure (a body that broke off or
+  // stalled), so that a caller can still judge the answer by its status and headers.
+  const std::optional<HttpAnswerHead>& head() const { return head_; }
 
   std::string text() const override { return text_; }
   std::vector<std::string> causes() const override { return causes_; }
@@ -42,6 +55,7 @@ class HttpError : public ComponentError {
   HttpErrorKind kind_;
   std::string text_;
   std::vector<std::string> causes_;
+  std::optional<HttpAnswerHead> head_;
 };
 
 }  // namespace platform
