@@ -382,7 +382,16 @@ TEST_F(HandleRequestTest, TraceLinesNameRequestsButNeverTheApiKey) {
                              server_.url("/api/v3/projects") + " payload: null\n"));
   EXPECT_THAT(log, HasSubstr("POST " + server_.url("/api/v3/projects/1/work_packages") +
                              R"( payload: {"subject":"x"})"));
-  EXPECT_THAT(log, HasSubstr("GET " + server_.url("/api/v3/missing?offset=1&filters=%5B%5D")));
+  // The filters line comes first, with the URL as it stands before the filters pair.
+  const std::size_t filters_line =
+      log.find("werkmolch_openproject::url_parameters] Appling filter [] to url " +
+               server_.url("/api/v3/missing?offset=1") + "\n");
+  const std::size_t request_line =
+      log.find("werkmolch_openproject::handle] GET " +
+               server_.url("/api/v3/missing?offset=1&filters=%5B%5D") + " payload: null\n");
+  ASSERT_NE(filters_line, std::string::npos);
+  ASSERT_NE(request_line, std::string::npos);
+  EXPECT_LT(filters_line, request_line);
   EXPECT_THAT(log, Not(HasSubstr(kApiKey)));
   EXPECT_THAT(log, Not(HasSubstr(fakes::basic_authorization("apikey", kApiKey).substr(6))));
   EXPECT_THAT(log, Not(HasSubstr("Authorization")));
