@@ -73,6 +73,13 @@ TEST(HandleCreateTest, RefusesABaseUrlThatCannotServeAsBase) {
   EXPECT_EQ(error.message(), "joining a constant relative path (api/v3/) onto an URI.");
 }
 
+// A proxy that the HTTP client will not use fails the construction, before any request.
+TEST(HandleCreateTest, RefusesAProxyTheClientCannotUse) {
+  const auto error = general_error_of(
+      [] { handle_for("http://openproject.invalid/", {}, "ftp://proxy.invalid:21"); });
+  EXPECT_THAT(error.message(), HasSubstr("unsupported proxy scheme \"ftp\""));
+}
+
 TEST_F(HandleRequestTest, SendsCredentialsOnlyToTheApiBaseOrigin) {
   FakeServer other;
   server_.otherwise([](const fakes::RecordedRequest&) { return hal("{}"); });
