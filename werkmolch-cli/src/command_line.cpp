@@ -242,6 +242,47 @@ std::optional<CLI::ArgumentMismatch> repeated_argument_error(const CLI::App& app
   return std::nullopt;
 }
 
+// Whether `name` is the long name of a flag of the command or of one of its subcommands.
+bool is_flag_name(const CLI::App& app, std::string_view name) {
+  std::vector<const CLI::App*> scopes = app.get_subcommands([](const CLI::App*) { return true; });
+  scopes.push_back(&app);
+  return std::ranges::any_of(scopes, [&](const CLI::App* scope) {
+    return std::ranges::any_of(scope->get_options(), [&](const CLI::Option* option) {
+      return option->get_items_expected_max() == 0 && option->check_lname(std::string(name));
+    });
+  });
+}
+
+// The parser reads "--name=" as "--name" alone and takes the next word as its value, and it
+// takes "--flag=false" as the flag given. Both are settled before it sees the words: "--name="
+// gives the empty value, handed over as a word of its own, and a flag refuses any value. The
+// words after "--" are values and stay as they are.
+std::vector<std::string> with_attached_values_settled(const CLI::App& app,
+                                                      std::span<const std::string> words) {
+  std::vector<std::string> settled;
+  bool values_only = false;
+  for (const std::string& word : words) {
+    values_only = values_only || word == "--";
+    const std::size_t equals = word.find('=');
+    if (values_only || !word.starts_with("--") || equals == std::string::npos || equals == 2) {
+      settled.push_back(word);
+      continue;
+    }
+    const std::string name = word.substr(2, equals - 2);
+    if (is_flag_name(app, name)) {
+      throw CLI::ArgumentMismatch(fmt::format("the argument '--{}' takes no value", name),
+                                  CLI::ExitCodes::ArgumentMismatch);
+    }
+    if (equals + 1 == word.size()) {
+      settled.push_back("--" + name);
+      settled.emplace_back();
+    } else {
+      settled.push_back(word);
+    }
+  }
+  return settled;
+}
+
 // The parser's exit status is 0 for help and version and 2 for every error.
 CommandLineExit exit_outcome(const CLI::App& app, const CLI::Error& error) {
   std::ostringstream out;
@@ -282,10 +323,11 @@ std::expected<Args, CommandLineExit> parse_arguments(std::span<const std::string
     return std::unexpected(CommandLineExit{
         .status = 2, .stream = CommandLineExit::Stream::Stderr, .text = help_text(*app)});
   }
-  // The parser takes the arguments in reverse order, without the program's name.
-  std::vector<std::string> reversed(argv.rbegin(), std::prev(argv.rend()));
   try {
-    app->parse(std::move(reversed));
+    auto words = with_attached_values_settled(*app, argv.subspan(1));
+    // The parser takes the arguments in reverse order.
+    std::ranges::reverse(words);
+    app->parse(std::move(words));
   } catch (const HelpRequest& help) {
     return std::unexpected(
         CommandLineExit{.status = 0, .stream = CommandLineExit::Stream::Stdout, .text = help.text});

@@ -185,6 +185,10 @@ TEST(CommandLineTest, RefusesMalformedCommandLines) {
       {{"-c", "f.json", "-vv", "list-projects"}, "'--verbose' cannot be used multiple times"},
       {{"-c", "a.json", "-c", "b.json", "list-projects"},
        "'--config' cannot be used multiple times"},
+      // a flag takes no value
+      {{"-c", "f.json", "--verbose=false", "list-projects"}, "'--verbose' takes no value"},
+      {{"-c", "f.json", "--verbose=", "list-projects"}, "'--verbose' takes no value"},
+      {{"-c", "f.json", "sync-hhst", "--apply=0", "--project", "p"}, "'--apply' takes no value"},
       {{"-c", "f.json", "bogus"}, "unrecognized subcommand \"bogus\""},
       {{"-c", "f.json", "--bogus", "list-projects"}, "--bogus"},
       {{"-c", "f.json", "list-projects", "--bogus"}, "--bogus"},
@@ -313,6 +317,22 @@ TEST(CommandLineTest, ReadsListSubcommandArguments) {
       arguments_of<ListWorkPackages>(parsed({"-c", "f", "list-work-packages", "--project", ""}))
           .project,
       "");
+}
+
+TEST(CommandLineTest, EqualsSignWithNothingAfterItGivesTheEmptyValue) {
+  // The word after "--name=" is not its value.
+  const auto sync = parsed({"-c", "f", "sync-hhst", "--project=", "--apply"});
+  EXPECT_EQ(arguments_of<SyncHhst>(sync).project, "");
+  EXPECT_TRUE(arguments_of<SyncHhst>(sync).apply);
+
+  const auto config = parsed({"--config=", "list-projects"});
+  EXPECT_EQ(config.configuration_file, std::filesystem::path(""));
+  EXPECT_TRUE(std::holds_alternative<ListProjects>(config.command));
+
+  // After "--" every word is a value as written.
+  EXPECT_EQ(
+      arguments_of<Request>(parsed({"-c", "f", "request", "GET", "--", "--verbose="})).api_path,
+      "--verbose=");
 }
 
 TEST(CommandLineTest, ReadsRequestArguments) {
