@@ -8,7 +8,7 @@
 namespace platform::json {
 namespace {
 
-// Arrays and objects may nest 127 deep; opening the 128th level fails. The limit keeps every
+// Arrays and objects may nest 128 deep; opening the 129th level fails. The limit keeps every
 // recursive walk (reading, skipping, holding, copying and printing held values) far from the
 // end of the stack.
 constexpr int kDepthLimit = 128;
