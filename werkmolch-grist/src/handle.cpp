@@ -20,6 +20,31 @@ platform::Url join_api(const platform::Url& base_url) {
   }
 }
 
+// Judges an answer by its status, then its Content-Type, before its body is read. `body` is
+// null when the body could not be read in full: an error answer then has no response text.
+void check_answer(const platform::Url& url, long status,
+                  const std::optional<std::string>& content_type, const std::string* body) {
+  if (status != 200) {
+    std::optional<std::string> response_text;
+    if (body != nullptr) {
+      response_text = platform::decode_body_text(*body, content_type);
+    }
+    throw GristError(GristError::UnexpectedStatusCode{url, status, std::move(response_text)});
+  }
+  if (!content_type) {
+    throw GristError(GristError::MissingContentTypeHeader{url});
+  }
+  if (!platform::is_header_text(*content_type)) {
+    throw platform::Error(fmt::format(
+        "failed to read the `Content-Type` HTTP header received from URL {} as text: {}",
+        url.text(), platform::quoted(*content_type)));
+  }
+  if (!content_type->starts_with(kExpectedContentType)) {
+    throw GristError(GristError::UnexpectedContentTypeHeader{url, *content_type,
+                                                             std::string(kExpectedContentType)});
+  }
+}
+
 }  // namespace
 
 GristHandle::GristHandle(platform::Url base_url, std::string api_key)
@@ -45,31 +70,17 @@ std::string GristHandle::fetch_json(std::string_view document_id, std::string_vi
   try {
     response = client_.send(request);
   } catch (const platform::HttpError& error) {
-    // The client reads the whole answer at once: a body that broke off after the head arrived
-    // counts as a body that could not be read, everything else as a failed request.
-    if (error.kind() == platform::HttpErrorKind::Body) {
+    // The client reads the whole answer at once. When its head had arrived, the answer is still
+    // judged by status and Content-Type first; only one that passes both fails for its body.
+    if (const auto& head = error.head()) {
+      platform::HttpResponse head_only;
+      head_only.headers = head->headers;
+      check_answer(url, head->status, head_only.header("Content-Type"), nullptr);
       throw GristError(GristError::ErrorParsingResponse{error});
     }
     throw GristError(GristError::RequestError{error});
   }
-
-  const auto content_type = response.header("Content-Type");
-  if (response.status != 200) {
-    throw GristError(GristError::UnexpectedStatusCode{
-        url, response.status, platform::decode_body_text(response.body, content_type)});
-  }
-  if (!content_type) {
-    throw GristError(GristError::MissingContentTypeHeader{url});
-  }
-  if (!platform::is_header_text(*content_type)) {
-    throw platform::Error(fmt::format(
-        "failed to read the `Content-Type` HTTP header received from URL {} as text: {}",
-        url.text(), platform::quoted(*content_type)));
-  }
-  if (!content_type->starts_with(kExpectedContentType)) {
-    throw GristError(GristError::UnexpectedContentTypeHeader{url, *content_type,
-                                                             std::string(kExpectedContentType)});
-  }
+  check_answer(url, response.status, response.header("Content-Type"), &response.body);
   return std::move(response.body);
 }
 

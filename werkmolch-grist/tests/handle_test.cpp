@@ -246,12 +246,36 @@ TEST_F(GristHandleTest, RecordsMayComeAsArrays) {
   EXPECT_EQ(records.records[0].fields.Count, 5);
 }
 
-TEST_F(GristHandleTest, BodyThatBreaksOffIsAParsingError) {
-  auto response = CannedResponse::json(R"({"records": [], "padding": "xxxxxxxxxxxx"})");
-  response.break_off_after = 5;
-  const auto error = error_for(response);
-  EXPECT_EQ(error.text(), "Error parsing response");
-  EXPECT_THAT(error.causes(), ElementsAre(StartsWith("error reading response body from url (")));
+// An answer whose body breaks off is still judged by its status and Content-Type first; only a
+// 200 with the right type fails for its body, and an error answer then has no response text.
+TEST_F(GristHandleTest, BodyThatBreaksOffFailsAtTheFirstCheckItMisses) {
+  struct Case {
+    int status;
+    std::string content_type;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {200, "application/json", "Error parsing response"},
+      {500, "application/json",
+       "Unexpected HTTP status 500 Internal Server Error while interacting with Grist on URL " +
+           url() + ", got text: None"},
+      {200, "text/html",
+       "Unexpected `Content-Type` HTTP header received while interacting with URL " + url() +
+           " (got: \"text/html\", expected: \"application/json\")"},
+  };
+  for (const auto& c : cases) {
+    auto response = CannedResponse::json(R"({"records": [], "padding": "xxxxxxxxxxxx"})", c.status);
+    response.content_type = c.content_type;
+    response.break_off_after = 5;
+    const auto error = error_for(response);
+    EXPECT_EQ(error.text(), c.text);
+    if (std::holds_alternative<GristError::ErrorParsingResponse>(error.value())) {
+      EXPECT_THAT(error.causes(),
+                  ElementsAre(StartsWith("error reading response body from url (")));
+    } else {
+      EXPECT_TRUE(error.causes().empty()) << c.text;
+    }
+  }
 }
 
 TEST(GristHandleSendTest, FailedSendIsARequestError) {
