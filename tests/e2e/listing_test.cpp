@@ -44,6 +44,19 @@ std::vector<std::string> work_package_pages(std::initializer_list<int> pages) {
   return lines;
 }
 
+// OpenProject's answer to a request that failed on the server, and the report it ends in.
+CannedResponse server_error() {
+  return CannedResponse::hal_json(
+      fakes::openproject_json::error("InternalServerError", "Boom").dump(), 500);
+}
+
+std::string server_error_report(const std::string& url) {
+  return final_report(fmt::format(
+      "Unexpected HTTP status 500 Internal Server Error while interacting with OpenProject on URL "
+      "{}, got text: Some({})",
+      url, nlohmann::json(server_error().body).dump()));
+}
+
 class ListingTest : public ::testing::Test {
  protected:
   ListingTest() { op_.add_project({kProjectId, "bauhof", "Bauhof"}); }
@@ -187,6 +200,17 @@ TEST_F(ListingTest, UnknownSlugStopsWithStatusOneWhateverTheLogFilter) {
               ElementsAre("GET /api/v3/projects?offset=1", "GET /api/v3/projects?offset=1"));
 }
 
+// Only a slug that names no project stops with status 1; a lookup that fails is reported.
+TEST_F(ListingTest, FailedSlugLookupIsReportedWithStatusZero) {
+  op_.answer("GET", op_.api_path("projects"), server_error());
+  const auto result = list_work_packages();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(mask_timestamps(result.err),
+            server_error_report(op_.api_url("projects") + "?offset=1"));
+  EXPECT_THAT(request_lines(op_), ElementsAre("GET /api/v3/projects?offset=1"));
+}
+
 TEST_F(ListingTest, PageSizeZeroFailsAfterThePageAndBeforeAnySeparator) {
   FakeWorkPackage wp = costly_work_package(3);
   wp.id = 3;
@@ -206,8 +230,7 @@ TEST_F(ListingTest, FailedLaterPageKeepsTheLinesPrintedSoFar) {
   op_.answer("GET", op_.api_path("projects/7/work_packages"),
              [](const fakes::RecordedRequest& request) {
                if (request.query_value("offset") == "2") {
-                 return CannedResponse::hal_json(
-                     fakes::openproject_json::error("InternalServerError", "Boom").dump(), 500);
+                 return server_error();
                }
                nlohmann::json elements = nlohmann::json::array();
                for (std::uint64_t id : {1, 2}) {
@@ -222,14 +245,8 @@ TEST_F(ListingTest, FailedLaterPageKeepsTheLinesPrintedSoFar) {
   const auto result = list_work_packages();
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, costly_line(1) + costly_line(2) + "--- 2/3\n");
-  EXPECT_EQ(
-      mask_timestamps(result.err),
-      final_report(fmt::format(
-          "Unexpected HTTP status 500 Internal Server Error while interacting with OpenProject "
-          "on URL {}?offset=2, got text: Some({})",
-          op_.api_url("projects/7/work_packages"),
-          nlohmann::json(fakes::openproject_json::error("InternalServerError", "Boom").dump())
-              .dump())));
+  EXPECT_EQ(mask_timestamps(result.err),
+            server_error_report(op_.api_url("projects/7/work_packages") + "?offset=2"));
   EXPECT_EQ(request_lines(op_), work_package_pages({1, 2}));
 }
 

@@ -177,6 +177,14 @@ TEST_F(RequestTest, UnreachableServerStopsWithTheRequestErrorText) {
             std::string(kStopLine) + "Error while sending an HTTP request\n");
 }
 
+TEST_F(RequestTest, UnresolvablePathStopsBeforeAnyTraffic) {
+  const auto result = request({"GET", "http://[zz/"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err), StartsWith(kStopLine));
+  EXPECT_THAT(op_.requests(), IsEmpty());
+}
+
 // The method token goes out as written, and only POST (in capitals) may be answered with 201.
 TEST(RequestMethodTest, LowerCaseTokenIsAnotherMethod) {
   for (const char* method : {"post", "POST"}) {
