@@ -1,0 +1,50 @@
+#include <platform/text.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(QuotedTest, EscapesWhatAReaderCannotSee) {
+  struct Case {
+    std::string text;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"plain text, 1.234,56 EUR", R"("plain text, 1.234,56 EUR")"},
+      {R"(say "hi" \ bye)", R"("say \"hi\" \\ bye")"},
+      {"it's", R"("it's")"},
+      {std::string("\n\r\t\0", 4), R"("\n\r\t\0")"},
+      {"\x01\x1b\x7f", R"("\u{1}\u{1b}\u{7f}")"},
+      {"\xc2\x85", R"("\u{85}")"},
+      // Letters of every script stay as they are, also when they are not ASCII.
+      {"Grün Straße ŁÓDŹ Ωμέγα 東京 😀", R"("Grün Straße ŁÓDŹ Ωμέγα 東京 😀")"},
+      // Spaces other than the blank, format characters and separators.
+      {"a\u00a0b\u2003c", R"("a\u{a0}b\u{2003}c")"},
+      {"\u00ad\u200b\u200d\u2066\ufeff", R"("\u{ad}\u{200b}\u{200d}\u{2066}\u{feff}")"},
+      {"\u2028\u2029", R"("\u{2028}\u{2029}")"},
+      // Marks that combine with the character before them, in any script.
+      {"e\u0301", R"("e\u{301}")"},
+      {"\u0e01\u0e31", R"("ก\u{e31}")"},
+      {"\u0995\u09be", R"("ক\u{9be}")"},
+      {"\u20dd\ufe0f", R"("\u{20dd}\u{fe0f}")"},
+      // Private use, unassigned code points and noncharacters.
+      {"\ue000\U000F0000", R"("\u{e000}\u{f0000}")"},
+      {"\u0378\U0001FFFF\U0010FFFF", R"("\u{378}\u{1ffff}\u{10ffff}")"},
+      {"\ufffe", R"("\u{fffe}")"},
+      // Bytes that are not UTF-8.
+      {"a\xff\xc3", R"("a\xff\xc3")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::quoted(c.text), c.quoted) << c.quoted;
+  }
+}
+
+TEST(QuotedTest, OptionalTextShowsSomeOrNone) {
+  EXPECT_EQ(platform::quoted_optional(std::string("a\"b")), R"(Some("a\"b"))");
+  EXPECT_EQ(platform::quoted_optional(std::nullopt), "None");
+}
+
+}  // namespace
