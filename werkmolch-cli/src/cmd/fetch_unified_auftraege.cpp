@@ -7,35 +7,21 @@
 #include <platform/error.hpp>
 #include <platform/file_output.hpp>
 #include <platform/output.hpp>
-#include <platform/template.hpp>
-#include <werkmolch_grist/grist_error.hpp>
 
 #include <utility>
 
 namespace werkmolch_cli::cmd::fetch_unified_auftraege {
 namespace {
 
-// A Grist error ends the subcommand as it is: its text and causes, no context of ours.
-template <class Read>
-auto read_from_grist(Read read) {
-  try {
-    return read();
-  } catch (const werkmolch_grist::GristError& error) {
-    throw platform::Error::from(error);
-  }
-}
-
+// A Grist or template error ends the subcommand as it is (its text and causes, no context of
+// ours): the main task turns any component error into the general error value.
 std::string document_text(const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
-  auto haushaltsstellen = read_from_grist([&] { return basisdaten.haushaltsstellen(); });
-  auto dauerauftraege = read_from_grist([&] { return basisdaten.dauerauftraege(); });
+  auto haushaltsstellen = basisdaten.haushaltsstellen();
+  auto dauerauftraege = basisdaten.dauerauftraege();
   auto items = join_haushaltsstelle(std::move(haushaltsstellen),
                                     dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
   sort_beauftragbar_items(items);
-  try {
-    return render_beauftragbar(items) + "\n";
-  } catch (const platform::TemplateError& error) {
-    throw platform::Error::from(error);
-  }
+  return render_beauftragbar(items) + "\n";
 }
 
 }  // namespace
