@@ -14,7 +14,6 @@ using pgtest::Rows;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-
 nlohmann::json activity(std::uint64_t id, std::string text) {
   return {{"Taetigkeits_ID", id}, {"Text", std::move(text)}};
 }

@@ -1,5 +1,6 @@
 #include "dispatch.hpp"
 
+#include "cmd/create_dauerauftraege.hpp"
 #include "cmd/fetch_unified_auftraege.hpp"
 #include "cmd/list_custom_field_values.hpp"
 #include "cmd/list_projects.hpp"
@@ -46,7 +47,9 @@ struct Dispatcher {
   void operator()(const Request& c) { cmd::request::run(handle(), c.arguments); }
   void operator()(const SyncHhst& c) { cmd::sync_hhst::run(config, c.arguments); }
   void operator()(const SyncTaetigkeiten& c) { cmd::sync_taetigkeiten::run(config, c.arguments); }
-  void operator()(const CreateDauerauftraege&) { not_built("create-dauerauftraege"); }
+  void operator()(const CreateDauerauftraege& c) {
+    cmd::create_dauerauftraege::run(config, c.arguments);
+  }
 };
 
 }  // namespace

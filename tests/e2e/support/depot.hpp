@@ -33,6 +33,7 @@ class Depot {
   Depot();
 
   fakes::FakeOpenProject& openproject() { return openproject_; }
+  const fakes::FakeOpenProject& openproject() const { return openproject_; }
   fakes::FakeGrist& grist() { return grist_; }
   const pgtest::ScratchDatabase& db() const { return db_; }
 
