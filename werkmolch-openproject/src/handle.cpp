@@ -55,13 +55,11 @@ std::string OpenProjectHandle::payload_text(const std::optional<nlohmann::json>&
 std::string OpenProjectHandle::send(std::string_view method, std::string_view path,
                                     std::optional<UrlParameters> parameters,
                                     const std::string& payload_text) const {
-  const platform::Url joined = resolve(api_.base_url(), path);
-  std::string url_text = joined.text();
+  platform::Url url = resolve(api_.base_url(), path);
   if (parameters) {
-    parameters->apply(url_text);
+    parameters->apply(url);
   }
-  const platform::Url url = parameters ? platform::Url::parse(url_text) : joined;
-  LOG_TRACE(kLogTarget, "{} {} payload: {}", method, url_text, payload_text);
+  LOG_TRACE(kLogTarget, "{} {} payload: {}", method, url.text(), payload_text);
   return api_.fetch(method, url,
                     payload_text == "null" ? std::nullopt : std::optional(payload_text));
 }
