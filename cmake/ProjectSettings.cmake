@@ -21,14 +21,17 @@ if(WERKMOLCH_WERROR)
   target_compile_options(werkmolch_warnings INTERFACE -Werror)
 endif()
 
-# werkmolch_library(<target> [LINKS ...] [TEST_LINKS ...])
-# A component library laid out as include/, src/*.cpp and tests/*_test.cpp.
+# werkmolch_library(<target> [LINKS ...] [PRIVATE_LINKS ...] [TEST_LINKS ...])
+# A component library laid out as include/, src/*.cpp and tests/*_test.cpp. LINKS are what its
+# public headers expose (users get their include paths and definitions too); PRIVATE_LINKS are
+# what only its sources use (users link them, as a static library needs, but compile without).
 function(werkmolch_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS;TEST_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;TEST_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE werkmolch_settings werkmolch_warnings)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS}
+    PRIVATE ${ARG_PRIVATE_LINKS} werkmolch_settings werkmolch_warnings)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   if(tests)
     add_executable(${name}_tests ${tests})
