@@ -1,5 +1,6 @@
 #include "cmd/fetch_work_costs.hpp"
 
+#include "cmd/fetch_work_costs_outputs.hpp"
 #include "cmd/project_slug.hpp"
 
 #include <config_loader/load_data_file.hpp>
@@ -36,17 +37,21 @@ werkkosten::CollectedTime collect_time(const werkmolch_openproject::OpenProjectH
 }  // namespace
 
 void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments) {
-  const auto seller = config_loader::load_data_file<werkkosten::PartyData>(arguments.seller_data);
-  const auto buyer = config_loader::load_data_file<werkkosten::PartyData>(arguments.buyer_data);
+  auto seller = config_loader::load_data_file<werkkosten::PartyData>(arguments.seller_data);
+  auto buyer = config_loader::load_data_file<werkkosten::PartyData>(arguments.buyer_data);
   const auto collected = collect_time(handle, arguments);
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
+  const werkkosten::InvoiceData invoice{
+      arguments.invoice_number,  arguments.invoice_issue_date,
+      arguments.buyer_reference, arguments.buyer_accounting_reference,
+      std::move(seller),         std::move(buyer)};
+  write_invoices(arguments, invoice, collected, priced);
 
   for (const auto& line :
        werkkosten::cost_table_lines(priced, collected, arguments.standard_hourly_rate)) {
     platform::print_stdout(line);
   }
-  throw platform::Error("invoice outputs are not built yet");
 }
 
 }  // namespace werkmolch_cli::cmd::fetch_work_costs
