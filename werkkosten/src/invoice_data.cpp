@@ -1,8 +1,31 @@
 #include <werkkosten/invoice_data.hpp>
 
 namespace werkkosten {
+namespace {
 
+using platform::Decimal;
 using platform::TemplateValue;
+
+// The most digits an invoice's quantity may have: the XML Schema processor of the official
+// XRechnung validation (libxml2) refuses an xs:decimal with more than 24 digits (a leading "0."
+// not counted), and every document the program writes must pass it. Hours with up to 28
+// fractional digits would not.
+constexpr std::uint32_t kMaxQuantityDigits = 24;
+
+// The hours as an invoice line's quantity: unchanged when they fit the digits, otherwise rounded
+// half away from zero to the largest scale at which they do (0.2777777777777777777777777778
+// becomes 0.277777777777777777777778).
+Decimal quantity_of(const Decimal& hours) {
+  const std::string whole = hours.floor().to_string();
+  const auto whole_digits =
+      static_cast<std::uint32_t>(whole == "0" ? 0 : whole.size() - (hours.is_negative() ? 1 : 0));
+  if (whole_digits + hours.scale() <= kMaxQuantityDigits || whole_digits >= kMaxQuantityDigits) {
+    return hours;
+  }
+  return hours.round_half_away_from_zero(kMaxQuantityDigits - whole_digits);
+}
+
+}  // namespace
 
 TemplateValue serialize_address_data(const AddressData& address) {
   return TemplateValue::Map{
@@ -58,7 +81,7 @@ TemplateValue serialize_total_data(const TotalData& total) {
 TemplateValue serialize_line_data(const LineData& line) {
   return TemplateValue::Map{
       {"group_title", line.group_title},
-      {"hours", line.hours.to_string()},
+      {"hours", quantity_of(line.hours).to_string()},
       {"cost", line.cost.to_string()},
       {"item_net_price", line.item_net_price.to_string()},
   };

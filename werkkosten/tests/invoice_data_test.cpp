@@ -47,3 +47,25 @@ TEST(InvoiceDataTest, ContextHoldsTextsDatesAndDecimalsAsTextAndNullForAbsentTex
 
 }  // namespace
 }  // namespace werkkosten
+
+namespace werkkosten {
+namespace {
+
+TEST(InvoiceDataTest, LineHoursKeepAtMost24DigitsForTheSchemaCheck) {
+  const std::pair<std::uint64_t, std::string> cases[] = {
+      {1000, "0.277777777777777777777778"},
+      {30000, "8.33333333333333333333333"},
+      {4, "0.001111111111111111111111"},
+      {5400, "1.5"},
+      {3600 * 123456, "123456"},
+      {3600 * 123456 + 1000, "123456.277777777777777778"},
+  };
+  for (const auto& [seconds, quantity] : cases) {
+    const LineData line{"T", hours_of({seconds, 0}), platform::Decimal(), hourly_rate({4500})};
+    EXPECT_EQ(member(serialize_line_data(line), "hours"), platform::TemplateValue(quantity))
+        << seconds;
+  }
+}
+
+}  // namespace
+}  // namespace werkkosten

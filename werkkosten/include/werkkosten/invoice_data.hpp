@@ -42,7 +42,9 @@ struct TotalData {
 };
 
 // Template values: each record as a map with its members' names, dates as YYYY-MM-DD,
-// decimals in their text form, absent optional texts as null.
+// decimals in their text form, absent optional texts as null. A line's hours are its invoice
+// quantity and are written with at most 24 digits, rounded when they have more, because the
+// official validation's schema step refuses longer decimals.
 platform::TemplateValue serialize_address_data(const AddressData& address);
 platform::TemplateValue serialize_contact_data(const ContactData& contact);
 platform::TemplateValue serialize_party_data(const PartyData& party);
