@@ -126,14 +126,18 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceWithoutLines) {
                {"fatal XSD", "fatal BR-16", "fatal BR-O-08", "fatal BR-DE-15", "warning BR-DE-17"});
 }
 
-TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeCreatedEndsBeforeTheTable) {
-  command_.output = depot_.dir.path();
-  const auto result = depot_.run(command_, {});
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_THAT(
-      mask_timestamps(result.err),
-      EndsWith(final_report("create file for XRechnung", {"Is a directory (os error 21)"})));
+TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) {
+  const std::tuple<fs::path, std::string, std::string> cases[] = {
+      {depot_.dir.path(), "create file for XRechnung", "Is a directory (os error 21)"},
+      {"/dev/full", "write XRechnung", "No space left on device (os error 28)"},
+  };
+  for (const auto& [output, message, cause] : cases) {
+    command_.output = output;
+    const auto result = depot_.run(command_, {});
+    EXPECT_EQ(result.exit_status, 0) << message;
+    EXPECT_EQ(result.out, "") << message;
+    EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(message, {cause})));
+  }
 }
 
 TEST_F(WorkCostsOutputTest, XrdialogWritesOneDirectoryPerGroupWithItsKeyAsAccountingReference) {
