@@ -1,6 +1,7 @@
 #include "dispatch.hpp"
 
 #include "cmd/fetch_unified_auftraege.hpp"
+#include "cmd/fetch_work_costs.hpp"
 #include "cmd/list_custom_field_values.hpp"
 #include "cmd/list_projects.hpp"
 #include "cmd/list_work_packages.hpp"
@@ -36,10 +37,7 @@ struct Dispatcher {
     cmd::list_work_packages::run(handle(), c.arguments);
   }
   void operator()(const ListProjects&) { cmd::list_projects::run(handle()); }
-  void operator()(const FetchWorkCosts&) {
-    handle();
-    not_built("fetch-work-costs");
-  }
+  void operator()(const FetchWorkCosts& c) { cmd::fetch_work_costs::run(handle(), c.arguments); }
   void operator()(const FetchUnifiedAuftraege& c) {
     cmd::fetch_unified_auftraege::run(config, c.arguments);
   }
