@@ -22,8 +22,10 @@ if(WERKMOLCH_WERROR)
 endif()
 
 # werkmolch_library(<target> [LINKS ...] [PRIVATE_LINKS ...] [TEST_LINKS ...] [NEEDS_POSTGRES])
-# A component library laid out as include/, src/*.cpp and tests/*_test.cpp. With NEEDS_POSTGRES
-# its tests run against the throwaway PostgreSQL cluster of tests/postgres/.
+# A component library laid out as include/, src/*.cpp and tests/*_test.cpp. LINKS are what its
+# public headers expose (users get their include paths and definitions too); PRIVATE_LINKS are
+# what only its sources use (users link them, as a static library needs, but compile without).
+# With NEEDS_POSTGRES its tests run against the throwaway PostgreSQL cluster of tests/postgres/.
 function(werkmolch_library name)
   cmake_parse_arguments(ARG "NEEDS_POSTGRES" "" "LINKS;PRIVATE_LINKS;TEST_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)

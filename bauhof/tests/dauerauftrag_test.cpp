@@ -93,8 +93,8 @@ TEST(NewWorkPackageTest, SubjectDatesAndDefaultLinks) {
   EXPECT_EQ(body._links.priority.href, "/api/v3/priorities/2");
   EXPECT_TRUE(body._links.extra.empty());
 
-  EXPECT_EQ(new_work_package(dauerauftrag, -262143).startDate->year(), -262143);
-  EXPECT_EQ(new_work_package(dauerauftrag, 262142).dueDate->year(), 262142);
+  EXPECT_EQ(new_work_package(dauerauftrag, -9999).startDate->to_string(), "-9999-01-01");
+  EXPECT_EQ(new_work_package(dauerauftrag, 12025).dueDate->to_string(), "+12025-12-31");
   for (const std::int32_t year : {-262144, 262143, 2147483647}) {
     try {
       new_work_package(dauerauftrag, year);

@@ -1,7 +1,7 @@
 // create-dauerauftraege through the binary against the fake OpenProject (projects and work
 // packages over several pages, the form, the creation answering 201), the fake Grist and a real
 // PostgreSQL database: what is chosen, the bodies sent, the options found or inserted.
-#include "support/depot.hpp"
+#include "support/base_data_depot.hpp"
 #include "support/openproject_cli.hpp"
 
 #include <fmt/format.h>
@@ -98,7 +98,7 @@ class CreateDauerauftraegeTest : public ::testing::Test {
     return lines;
   }
 
-  Depot depot_;
+  BaseDataDepot depot_;
 };
 
 const std::string kChoiceLines =

@@ -2,6 +2,7 @@
 
 #include "cmd/create_dauerauftraege.hpp"
 #include "cmd/fetch_unified_auftraege.hpp"
+#include "cmd/fetch_work_costs.hpp"
 #include "cmd/list_custom_field_values.hpp"
 #include "cmd/list_projects.hpp"
 #include "cmd/list_work_packages.hpp"
@@ -19,10 +20,6 @@ namespace {
 
 using werkmolch_openproject::OpenProjectHandle;
 
-[[noreturn]] void not_built(std::string_view subcommand) {
-  throw platform::Error(fmt::format("{} is not built yet", subcommand));
-}
-
 // The subcommands that only talk to OpenProject get the handle built here; the configuration
 // stays with the main task. The others get the whole configuration and build what they need.
 struct Dispatcher {
@@ -37,10 +34,7 @@ struct Dispatcher {
     cmd::list_work_packages::run(handle(), c.arguments);
   }
   void operator()(const ListProjects&) { cmd::list_projects::run(handle()); }
-  void operator()(const FetchWorkCosts&) {
-    handle();
-    not_built("fetch-work-costs");
-  }
+  void operator()(const FetchWorkCosts& c) { cmd::fetch_work_costs::run(handle(), c.arguments); }
   void operator()(const FetchUnifiedAuftraege& c) {
     cmd::fetch_unified_auftraege::run(config, c.arguments);
   }
