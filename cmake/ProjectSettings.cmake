@@ -3,7 +3,13 @@
 add_library(werkmolch_settings INTERFACE)
 target_compile_features(werkmolch_settings INTERFACE cxx_std_23)
 set(CMAKE_CXX_EXTENSIONS OFF)
-if(WERKMOLCH_SANITIZE)
+# The fuzz build instruments every library for libFuzzer's coverage and checks it with ASan and
+# UBSan; the fuzz targets themselves link libFuzzer's main (fuzz/CMakeLists.txt).
+if(WERKMOLCH_FUZZ)
+  target_compile_options(werkmolch_settings INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(werkmolch_settings INTERFACE -fsanitize=address,undefined)
+elseif(WERKMOLCH_SANITIZE)
   target_compile_options(werkmolch_settings INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(werkmolch_settings INTERFACE -fsanitize=address,undefined)
@@ -39,7 +45,7 @@ function(werkmolch_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS}
     PRIVATE ${ARG_PRIVATE_LINKS} werkmolch_settings werkmolch_warnings)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  if(tests)
+  if(tests AND NOT WERKMOLCH_FUZZ)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINKS} GTest::gtest_main
       GTest::gmock werkmolch_settings werkmolch_warnings)

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kCipherList =
     "DEFAULT:!aNULL:!eNULL:!MD5:!3DES:!DES:!RC4:!IDEA:!SEED:!aDSS:!SRP:!PSK";
 constexpr long kMaxRedirects = 10;
+constexpr std::size_t kMaxReusedBody = std::size_t{16} << 20;
 
 void init_curl_once() {
   static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -196,6 +197,7 @@ struct HttpClient::Impl {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
   std::mutex mutex;
   char error_buffer[CURL_ERROR_SIZE] = {};
+  std::string spare_body;  // a caller's body handed back, to read the next answer into
 
   template <typename T>
   void set(CURLoption option, T value) {
@@ -312,6 +314,9 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
   // A reset drops every option of the previous request but keeps its open connections.
   curl_easy_reset(impl.curl.get());
   detail::Exchange exchange;
+  exchange.body = std::move(impl.spare_body);
+  exchange.body.clear();
+  impl.spare_body = std::string();
   exchange.max_body_bytes = impl.options.max_body_bytes;
   impl.apply_transport(request.url);
   impl.apply_method(request);
@@ -334,6 +339,16 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
   response.headers = std::move(exchange.headers);
   response.body = std::move(exchange.body);
   return response;
+}
+
+void HttpClient::reuse_body(std::string&& body) const {
+  if (body.capacity() > kMaxReusedBody) {
+    return;
+  }
+  std::lock_guard lock(impl_->mutex);
+  if (body.capacity() > impl_->spare_body.capacity()) {
+    impl_->spare_body = std::move(body);
+  }
 }
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {

@@ -73,6 +73,20 @@ std::string clean(std::string_view text) {
   return out;
 }
 
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "http:", "svn+ssh:": a letter, then letters, digits, "+", "-" or ".", then the colon.
+bool is_scheme_and_colon(std::string_view text) {
+  if (text.size() < 2 || text.back() != ':' || !is_ascii_letter(text.front())) {
+    return false;
+  }
+  return std::ranges::all_of(text.substr(1, text.size() - 2), [](char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  });
+}
+
 // Where the part after scheme and authority starts (0 when there is no authority).
 std::size_t after_authority(std::string_view text) {
   const std::size_t slashes = text.find("//");
@@ -80,7 +94,7 @@ std::size_t after_authority(std::string_view text) {
     return 0;
   }
   const std::string_view scheme = text.substr(0, slashes);
-  if (!scheme.empty() && (scheme.back() != ':' || scheme.find_first_of("/?#") != scheme.npos)) {
+  if (!scheme.empty() && !is_scheme_and_colon(scheme)) {
     return 0;
   }
   return std::min(text.find_first_of("/?#", slashes + 2), text.size());
@@ -163,10 +177,26 @@ class UrlParts {
   }
 };
 
-Url Url::parse(std::string_view text) {
+namespace {
+
+Url parse_once(std::string_view text) {
   Handle handle = new_handle();
   set(handle.get(), CURLUPART_URL, encode_unsafe(clean(text)));
   return UrlParts::from(handle.get());
+}
+
+// libcurl decodes percent-escapes in a host that it reads from a form without "//" after the
+// scheme ("http:/%7F/") or from a reference ("///%7F"), and writes the decoded bytes raw into
+// the URL's text. Such a text does not parse again; it is refused with the reason it gives.
+Url checked(Url url) {
+  parse_once(url.text());
+  return url;
+}
+
+}  // namespace
+
+Url Url::parse(std::string_view text) {
+  return checked(parse_once(text));
 }
 
 Url Url::join(std::string_view reference) const {
@@ -181,10 +211,7 @@ Url Url::join(std::string_view reference) const {
   } else {
     set(handle.get(), CURLUPART_URL, cleaned);
   }
-  // libcurl decodes percent-escapes in a host it takes from the reference ("///%7F" gives the
-  // host DEL), so a result that would not parse on its own is refused with parse's reason.
-  const Url url = UrlParts::from(handle.get());
-  return parse(url.text());
+  return checked(UrlParts::from(handle.get()));
 }
 
 Url Url::with_query_pair(std::string_view name, std::string_view value) const {

@@ -45,6 +45,12 @@ TEST(UrlTest, ParsesAndNormalises) {
       {"http://", "error: empty host"},
       {"http://[zz]/", "error: invalid IPv6 address"},
       {"nosuchscheme://h/", "error: unsupported URL scheme"},
+      {"http:/h/x", "http://h/x"},
+      // libcurl decodes these hosts into bytes that the URL's own text then does not parse with
+      // (found by fuzzing)
+      {"http:/%7F/x", "error: invalid domain character"},
+      {"http:/\x7f/proj?x=1", "error: invalid domain character"},
+      {"http:/\xb8\xff\x7f/i", "error: invalid domain character"},
   };
   for (const auto& [text, want] : cases) {
     EXPECT_EQ(parsed(text), want) << text;
@@ -88,6 +94,9 @@ TEST(UrlTest, JoinsReferences) {
       {"http://h/", "///\x7f", "error: empty host"},
       {"http://h/", "///%7F", "error: invalid domain character"},
       {"http://h/", "//\x7f/x", "error: invalid domain character"},
+      // not a scheme before "//": the whole reference is a path, its unsafe bytes encoded
+      // (found by fuzzing)
+      {"http://h/", "e>:x\xbchttps://u>", "http://h/e%3E:x%BChttps://u%3E"},
   };
   for (const auto& [base, reference, want] : cases) {
     EXPECT_EQ(joined(base, reference), want) << base << " + " << reference;

@@ -101,6 +101,11 @@ class HttpClient {
   // send or to read it throws HttpError.
   HttpResponse send(const HttpRequest& request) const;
 
+  // Hands an answer's body back once the caller is done with it: the next answer is read into
+  // its storage, so that the pages of a listing share one buffer instead of each growing its
+  // own. Bodies over 16 MiB are let go rather than kept for the client's lifetime.
+  void reuse_body(std::string&& body) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -72,7 +72,10 @@ class OpenProjectHandle {
   template <class T>
   T request_json_text(std::string_view method, std::string_view path,
                       std::optional<UrlParameters> parameters, std::string payload_text) const {
-    return read_answer<T>(send(method, path, std::move(parameters), payload_text));
+    std::string body = send(method, path, std::move(parameters), payload_text);
+    T answer = read_answer<T>(body);
+    client_.reuse_body(std::move(body));
+    return answer;
   }
 
   template <class T>
