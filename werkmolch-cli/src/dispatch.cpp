@@ -6,6 +6,8 @@
 #include "cmd/list_projects.hpp"
 #include "cmd/list_work_packages.hpp"
 #include "cmd/request.hpp"
+#include "cmd/sync_hhst.hpp"
+#include "cmd/sync_taetigkeiten.hpp"
 
 #include <platform/error.hpp>
 #include <werkmolch_openproject/handle.hpp>
@@ -40,8 +42,8 @@ struct Dispatcher {
     cmd::fetch_unified_auftraege::run(config, c.arguments);
   }
   void operator()(const Request& c) { cmd::request::run(handle(), c.arguments); }
-  void operator()(const SyncHhst&) { not_built("sync-hhst"); }
-  void operator()(const SyncTaetigkeiten&) { not_built("sync-taetigkeiten"); }
+  void operator()(const SyncHhst& c) { cmd::sync_hhst::run(config, c.arguments); }
+  void operator()(const SyncTaetigkeiten& c) { cmd::sync_taetigkeiten::run(config, c.arguments); }
   void operator()(const CreateDauerauftraege&) { not_built("create-dauerauftraege"); }
 };
 
