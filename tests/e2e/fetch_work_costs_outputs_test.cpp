@@ -98,7 +98,7 @@ class WorkCostsOutputTest : public ::testing::Test {
     return depot_.run(command_, options);
   }
 
-  Depot depot_;
+  WorkCostsDepot depot_;
   WorkCostsCommand command_;
 };
 

@@ -78,7 +78,7 @@ const std::string kTableHead =
 const std::string kRule = "===============================\n";
 
 TEST(FetchWorkCostsTest, CollectsGroupsAndPricesTheTimeOfSeveralProjects) {
-  const Depot depot;
+  const WorkCostsDepot depot;
   WorkCostsCommand command;
   command.projects = {"bauhof", "gruen"};
   const auto result = depot.run(command);
@@ -127,7 +127,7 @@ TEST(FetchWorkCostsTest, CollectsGroupsAndPricesTheTimeOfSeveralProjects) {
 }
 
 TEST(FetchWorkCostsTest, RequestsEachWorkPackageOncePerEntryAndPagesByTheCounter) {
-  Depot depot;
+  WorkCostsDepot depot;
   WorkCostsCommand command;
   command.projects = {"bauhof"};
   depot.run(command);
@@ -166,7 +166,7 @@ TEST(FetchWorkCostsTest, RequestsEachWorkPackageOncePerEntryAndPagesByTheCounter
 }
 
 TEST(FetchWorkCostsTest, PrefixRulesSkipTitlesAndAFieldNameIsLookedUp) {
-  const Depot depot;
+  const WorkCostsDepot depot;
   WorkCostsCommand command;
   command.projects = {"gruen"};
   command.group_by_custom_field = "Kostenstelle";
@@ -192,7 +192,7 @@ TEST(FetchWorkCostsTest, PrefixRulesSkipTitlesAndAFieldNameIsLookedUp) {
 }
 
 TEST(FetchWorkCostsTest, WithoutProjectsNothingIsRequestedAndTheTableIsEmpty) {
-  const Depot depot;
+  const WorkCostsDepot depot;
   WorkCostsCommand command;
   command.projects = {};
   const auto result = depot.run(command, {});
@@ -204,7 +204,7 @@ TEST(FetchWorkCostsTest, WithoutProjectsNothingIsRequestedAndTheTableIsEmpty) {
 }
 
 TEST(FetchWorkCostsTest, AnUnknownSlugStopsWithStatusOne) {
-  const Depot depot;
+  const WorkCostsDepot depot;
   WorkCostsCommand command;
   command.projects = {"bauhof", "nirgends"};
   const auto result = depot.run(command, {});
@@ -219,7 +219,7 @@ TEST(FetchWorkCostsTest, AnUnknownSlugStopsWithStatusOne) {
 // A run that ends with its report prints no table.
 struct FailedRun {
   std::string name;
-  std::function<void(Depot&, WorkCostsCommand&)> arrange;
+  std::function<void(WorkCostsDepot&, WorkCostsCommand&)> arrange;
   std::string report_message;
   std::vector<std::string> causes;
   bool requests_sent;
@@ -229,26 +229,28 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
   const std::string missing = "/nonexistent/seller.json";
   const FailedRun cases[] = {
       {"seller file missing",
-       [&](Depot&, WorkCostsCommand& c) { c.seller = missing; },
+       [&](WorkCostsDepot&, WorkCostsCommand& c) { c.seller = missing; },
        fmt::format("Error while reading file \"{}\": No such file or directory (os error 2)",
                    missing),
        {"No such file or directory (os error 2)"},
        false},
       {"buyer file refused by name",
-       [](Depot&, WorkCostsCommand& c) { c.buyer = WorkCostsCommand::fixture("buyer.toml"); },
+       [](WorkCostsDepot&, WorkCostsCommand& c) {
+         c.buyer = WorkCostsCommand::fixture("buyer.toml");
+       },
        fmt::format("Unable to parse file \"{}\": Using toml here is not allowed, please prefer "
                    "json. ",
                    WorkCostsCommand::fixture("buyer.toml").string()),
        {},
        false},
       {"duration in days",
-       [](Depot& d, WorkCostsCommand&) { d.entry(20, 42, 100, "2024-01-20", "P1D"); },
+       [](WorkCostsDepot& d, WorkCostsCommand&) { d.entry(20, 42, 100, "2024-01-20", "P1D"); },
        "expected days in duration to be 0 as a day is ambigious (i.e. in context of daylight "
        "saving time)",
        {},
        true},
       {"work package request fails",
-       [](Depot& d, WorkCostsCommand&) {
+       [](WorkCostsDepot& d, WorkCostsCommand&) {
          d.op.answer(
              "GET", d.op.api_path("work_packages/101"),
              CannedResponse::hal_json(
@@ -258,7 +260,7 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
        {},
        true},
       {"work package link without href",
-       [](Depot& d, WorkCostsCommand&) {
+       [](WorkCostsDepot& d, WorkCostsCommand&) {
          d.op.add_time_entry(FakeTimeEntry{21,
                                            42,
                                            std::nullopt,
@@ -271,7 +273,7 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
        {},
        true},
       {"custom-field member is no link",
-       [](Depot& d, WorkCostsCommand&) {
+       [](WorkCostsDepot& d, WorkCostsCommand&) {
          d.work_package(42, 110, "Kaputt", "text");
          d.entry(22, 42, 110, "2024-01-22", "PT1H");
        },
@@ -280,7 +282,7 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
        true},
   };
   for (const auto& c : cases) {
-    Depot depot;
+    WorkCostsDepot depot;
     WorkCostsCommand command;
     c.arrange(depot, command);
     const auto result = depot.run(command, {});

@@ -6,7 +6,7 @@
 
 namespace e2e {
 
-Depot::Depot() {
+WorkCostsDepot::WorkCostsDepot() {
   op.set_page_size(2);
   op.add_project({42, "bauhof", "Bauhof"});
   op.add_project({43, "gruen", "Grünflächen"});
@@ -43,16 +43,16 @@ Depot::Depot() {
   entry(13, 43, 109, "2024-01-06", "PT1H");
 }
 
-std::string Depot::option(int id) const {
+std::string WorkCostsDepot::option(int id) const {
   return op.api_path(fmt::format("custom_options/{}", id));
 }
 
-nlohmann::json Depot::link(int id) const {
+nlohmann::json WorkCostsDepot::link(int id) const {
   return {{"href", option(id)}, {"title", "ignored"}};
 }
 
-void Depot::work_package(std::uint64_t project, std::uint64_t id, std::string subject,
-                         nlohmann::json group) {
+void WorkCostsDepot::work_package(std::uint64_t project, std::uint64_t id, std::string subject,
+                                  nlohmann::json group) {
   fakes::FakeWorkPackage wp;
   wp.id = id;
   wp.subject = std::move(subject);
@@ -62,13 +62,13 @@ void Depot::work_package(std::uint64_t project, std::uint64_t id, std::string su
   op.add_work_package(project, std::move(wp));
 }
 
-void Depot::entry(std::uint64_t id, std::uint64_t project, std::optional<std::uint64_t> wp,
-                  std::string day, std::string hours) {
+void WorkCostsDepot::entry(std::uint64_t id, std::uint64_t project, std::optional<std::uint64_t> wp,
+                           std::string day, std::string hours) {
   op.add_time_entry(
       fakes::FakeTimeEntry{id, project, wp, std::move(day), std::move(hours), "", {}});
 }
 
-ProcessResult Depot::run(WorkCostsCommand command, const ProcessOptions& options) const {
+ProcessResult WorkCostsDepot::run(WorkCostsCommand command, const ProcessOptions& options) const {
   if (command.output.empty()) {
     command.output = dir.path() / "invoice.xml";
   }

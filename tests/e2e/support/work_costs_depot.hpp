@@ -18,9 +18,9 @@ namespace e2e {
 // customField7 ("Kostenstelle") in every form OpenProject uses: one link, a list of links, an
 // empty list, no member, an href that is not an allowed value. Titles: "1.02.03 North yard"
 // (both projects), "4711/2 Park & Ride", "1.9 Y", "3.1 Z", "A/1 Lawn", "A/2 Hedge".
-class Depot {
+class WorkCostsDepot {
  public:
-  Depot();
+  WorkCostsDepot();
 
   // The href of allowed value `id` of customField7, and a link to it.
   std::string option(int id) const;
