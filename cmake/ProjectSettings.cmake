@@ -17,6 +17,11 @@ target_compile_options(werkmolch_warnings INTERFACE -Wall -Wextra -Wpedantic -Ws
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(werkmolch_warnings INTERFACE -Wno-restrict -Wno-maybe-uninitialized)
 endif()
+# clang reports the deprecated std::get_temporary_buffer inside libstdc++ 12's own stable_sort;
+# libstdc++ 13 silences it there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(werkmolch_warnings INTERFACE -Wno-deprecated-declarations)
+endif()
 if(WERKMOLCH_WERROR)
   target_compile_options(werkmolch_warnings INTERFACE -Werror)
 endif()

@@ -54,16 +54,18 @@ std::string reason(CURLUcode code) {
   }
 }
 
-bool is_c0_or_blank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
+// C0 controls, the blank and DEL.
+bool is_control_or_blank(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= 0x20 || byte == 0x7F;
 }
 
 // Leading and trailing blanks and controls are dropped, tabs and line breaks inside too.
 std::string clean(std::string_view text) {
-  while (!text.empty() && is_c0_or_blank(text.front())) {
+  while (!text.empty() && is_control_or_blank(text.front())) {
     text.remove_prefix(1);
   }
-  while (!text.empty() && is_c0_or_blank(text.back())) {
+  while (!text.empty() && is_control_or_blank(text.back())) {
     text.remove_suffix(1);
   }
   std::string out(text);
@@ -210,7 +212,10 @@ Url Url::join(std::string_view reference) const {
   } else {
     set(handle.get(), CURLUPART_URL, cleaned);
   }
-  return UrlParts::from(handle.get());
+  // libcurl decodes percent-escapes in a host it takes from the reference ("///%7F" gives the
+  // host DEL), so a result that would not parse on its own is refused with parse's reason.
+  const Url url = UrlParts::from(handle.get());
+  return parse(url.text());
 }
 
 Url Url::with_query_pair(std::string_view name, std::string_view value) const {

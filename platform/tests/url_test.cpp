@@ -31,6 +31,7 @@ TEST(UrlTest, ParsesAndNormalises) {
       {"HTTPS://Host.Example:443/a/../b?q=1#f", "https://host.example/b?q=1#f"},
       {"http://h:8080/x", "http://h:8080/x"},
       {"  http://h/a\tb \n", "http://h/ab"},
+      {"\x7fhttp://h/a\x7f", "http://h/a"},
       {"http://h/a b?x=ä", "http://h/a%20b?x=%C3%A4"},
       {"http://h/a%20b", "http://h/a%20b"},
       {"http://[::1]:3000/api", "http://[::1]:3000/api"},
@@ -91,6 +92,16 @@ TEST(UrlTest, JoinsReferences) {
       {"http://h/pm/#f", "/a", "http://h/a"},
       {"http://h/pm/", "/a%2Fb", "http://h/a%2Fb"},
       {"http://h/pm/", "/a?b=1", "http://h/a?b=1"},
+      // DEL counts as a control: dropped at either end, encoded inside; a host that libcurl
+      // decodes out of the reference is checked again
+      {"http://h/", "\x7f/a\x7f", "http://h/a"},
+      {"http://h/",
+       "a\x7f"
+       "b",
+       "http://h/a%7Fb"},
+      {"http://h/", "///\x7f", "error: empty host"},
+      {"http://h/", "///%7F", "error: invalid domain character"},
+      {"http://h/", "//\x7f/x", "error: invalid domain character"},
   };
   for (const auto& [base, reference, want] : cases) {
     EXPECT_EQ(joined(base, reference), want) << base << " + " << reference;

@@ -30,8 +30,8 @@ class Url {
   // An empty value that exists only to be assigned (records are filled member by member).
   Url() = default;
 
-  // Parses an absolute URL. Leading and trailing blanks and controls are ignored, as are tabs
-  // and line breaks inside. Fails with UrlError.
+  // Parses an absolute URL. Leading and trailing blanks and controls (DEL too) are ignored, as are
+  // tabs and line breaks inside. Fails with UrlError.
   static Url parse(std::string_view text);
 
   // Resolves a reference against this URL as RFC 3986 does: "api/v3/" against http://h/pm gives
