@@ -55,6 +55,9 @@ class Client {
   std::string fetch(std::string_view method, const Url& url,
                     const std::optional<std::string>& json_body) const;
 
+  // Hands a body back once it has been read, so the next answer reuses its storage.
+  void reuse_body(std::string&& body) const { http_.reuse_body(std::move(body)); }
+
   // `body` read into T by its JSON reader; a body that is not T fails as ErrorParsingResponse.
   template <class T>
   T read(std::string_view body) const {

@@ -74,7 +74,7 @@ class OpenProjectHandle {
                       std::optional<UrlParameters> parameters, std::string payload_text) const {
     std::string body = send(method, path, std::move(parameters), payload_text);
     T answer = read_answer<T>(body);
-    client_.reuse_body(std::move(body));
+    api_.reuse_body(std::move(body));
     return answer;
   }
 
