@@ -5,6 +5,7 @@
 #include <platform/json_reader.hpp>
 #include <platform/url.hpp>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,15 @@ struct Service {
   // "failed to read the `Content-Type` HTTP header received from URL ... as text: ..." when true,
   // else as UnexpectedContentTypeHeader.
   bool unreadable_content_type_is_general_error = false;
-  // Throws the service's error type for a failure; never returns.
-  [[noreturn]] void (*raise)(Failure failure) = nullptr;
+  // Throws the service's error type for a failure; must never return.
+  void (*raise)(Failure failure) = nullptr;
+
+  // Throws `failure` through `raise`. A `raise` that returned anyway would be a programming
+  // error, so the process ends rather than go on with an answer that was refused.
+  [[noreturn]] void fail(Failure failure) const {
+    raise(std::move(failure));
+    std::abort();
+  }
 };
 
 // An "Authorization: Bearer <token>" credential.
@@ -64,7 +72,7 @@ class Client {
     try {
       return json::from_str<T>(body);
     } catch (const json::ReadError& error) {
-      service_->raise(ErrorParsingResponse{HttpError::decoding(error)});
+      service_->fail(ErrorParsingResponse{HttpError::decoding(error)});
     }
   }
 
