@@ -7,6 +7,7 @@
 //   werkmolch-bench measure <rss-file> <program> ...    runs a program, notes its peak memory
 #include "child_run.hpp"
 #include "floor_loop.hpp"
+#include "work_costs_scenario.hpp"
 
 #include <fake_openproject.hpp>
 #include <fake_openproject_json.hpp>
@@ -34,9 +35,12 @@ constexpr std::uint64_t kPageSize = 100;
 struct Scenario {
   std::string name;
   std::function<void(FakeOpenProject&)> serve;
-  std::vector<std::string> args;  // after "-c <config>"
+  std::vector<std::string> args;  // after "-c <config>"; "{dir}" names the helper's directory
   std::size_t expected_requests;
-  std::string last_line_prefix;
+  std::string last_line_part;
+  std::vector<std::pair<std::string, std::string>> files = {};  // written into the directory
+  // Whether the run may log at level info (standard error must be empty otherwise).
+  bool info_log = false;
 };
 
 // The best run's wall time and, over all runs, the largest peak memory and connection count.
@@ -99,6 +103,22 @@ std::string last_line(std::string_view out) {
   return std::string(newline == std::string_view::npos ? out : out.substr(newline + 1));
 }
 
+// Standard error holds nothing, or with `info_log` nothing but info lines.
+bool quiet_enough(const std::string& err, bool info_log) {
+  if (!info_log) {
+    return err.empty();
+  }
+  std::size_t start = 0;
+  while (start < err.size()) {
+    const std::size_t end = err.find('\n', start);
+    if (err.substr(start, end - start).find("Z INFO  ") == std::string::npos) {
+      return false;
+    }
+    start = end == std::string::npos ? err.size() : end + 1;
+  }
+  return true;
+}
+
 void check(bool condition, const std::string& what) {
   if (!condition) {
     throw std::runtime_error(what);
@@ -128,16 +148,21 @@ class Bench {
     FakeOpenProject op;
     scenario.serve(op);
     const auto config = write("config.json", config_json(op.base_url()));
+    for (const auto& [name, content] : scenario.files) {
+      write(name, content);
+    }
     std::vector<std::string> argv{cli_, "-c", config};
-    argv.insert(argv.end(), scenario.args.begin(), scenario.args.end());
+    for (const auto& arg : scenario.args) {
+      argv.push_back(arg.starts_with("{dir}") ? dir_.string() + arg.substr(5) : arg);
+    }
 
     Figures program;
     for (int i = 0; i < runs_; ++i) {
       op.clear_requests();
       const ChildRun run = run_measured(self(), rss_file(), argv);
-      check(run.exit_status == 0 && run.err.empty(),
+      check(run.exit_status == 0 && quiet_enough(run.err, scenario.info_log),
             fmt::format("{}: status {}, stderr: {}", scenario.name, run.exit_status, run.err));
-      check(last_line(run.out).starts_with(scenario.last_line_prefix),
+      check(last_line(run.out).find(scenario.last_line_part) != std::string::npos,
             fmt::format("{}: last line {}", scenario.name, last_line(run.out)));
       keep_best(program, run, op);
       check(program.requests == scenario.expected_requests,
@@ -198,6 +223,35 @@ int run_table(const std::string& cli, int runs) {
        {"list-work-packages", "--project", "bench"},
        1 + 1000,
        "Toal Costs: "},
+      {"fetch-work-costs, 5,000 time entries on 1,000 work packages",
+       [](FakeOpenProject& op) { serve_work_costs(op, 5'000, 1'000); },
+       {"fetch-work-costs",
+        "--project",
+        "bench",
+        "--group-by-custom-field",
+        "customField7",
+        "--from",
+        "2024-01-01",
+        "--to",
+        "2024-01-31",
+        "--standard-hourly-rate",
+        "45,00 EUR",
+        "--invoice-issue-date",
+        "2024-02-05",
+        "--invoice-number",
+        "R-2024/17",
+        "--seller-data",
+        "{dir}/seller.json",
+        "--buyer-data",
+        "{dir}/buyer.json",
+        "--output",
+        "{dir}/invoice.xml",
+        "--output-format",
+        "one-big-invoice"},
+       1 + 1 + 50 + 5'000,
+       "| Total |",
+       {{"seller.json", party_json("Bauhof")}, {"buyer.json", party_json("Grünflächenamt")}},
+       true},
       {"request GET projects, 5 MB answer",
        [](FakeOpenProject& op) { serve_large_projects(op, 5'000'000); },
        {"request", "GET", "projects"},

@@ -1,5 +1,6 @@
 #include <platform/url.hpp>
 
+#include <platform/form_urlencoded.hpp>
 #include <platform/text.hpp>
 
 #include <curl/curl.h>
@@ -211,6 +212,25 @@ Url Url::join(std::string_view reference) const {
     set(handle.get(), CURLUPART_URL, cleaned);
   }
   return checked(UrlParts::from(handle.get()));
+}
+
+Url Url::with_query_pair(std::string_view name, std::string_view value) const {
+  // libcurl (7.88) lower-cases the hex digits of every percent-encoding in a part it is handed,
+  // CURLU_APPENDQUERY included, which would change the URLs sent and the texts that show them.
+  // So the pair goes into the text form, whose query and fragment are already encoded, and the
+  // result is parsed once.
+  std::string text = text_;
+  const std::size_t end = std::min(text.find('#'), text.size());
+  const std::size_t question = text.find('?');
+  std::string pair;
+  if (question >= end) {
+    pair.push_back('?');
+  } else if (end > question + 1) {
+    pair.push_back('&');
+  }
+  pair += form_urlencode(name) + "=" + form_urlencode(value);
+  text.insert(end, pair);
+  return parse(text);
 }
 
 Url read_json(json::Tag<Url>, json::Source& source) {

@@ -1,3 +1,4 @@
+#include <platform/form_urlencoded.hpp>
 #include <platform/json_reader.hpp>
 #include <platform/url.hpp>
 
@@ -119,6 +120,34 @@ TEST(UrlTest, JsonForm) {
             "invalid port number: \"http://h:70000\" at line 1 column 16");
   EXPECT_EQ(message("5"),
             "invalid type: integer `5`, expected a string representing an URL at line 1 column 1");
+}
+
+TEST(UrlTest, QueryPairsAreAppendedToTheParsedUrl) {
+  struct Case {
+    std::string url;
+    platform::QueryPairs pairs;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"http://h/api/v3/projects", {}, "http://h/api/v3/projects"},
+      {"http://h/p", {{"offset", "0"}}, "http://h/p?offset=0"},
+      {"http://h/p?a=1", {{"offset", "2"}}, "http://h/p?a=1&offset=2"},
+      {"http://h/p?", {{"offset", "2"}}, "http://h/p?offset=2"},
+      {"http://h/p?a=1&", {{"b", "2"}}, "http://h/p?a=1&&b=2"},
+      {"http://H:80/p", {{"b", "2"}}, "http://h/p?b=2"},
+      {"http://h/p#frag",
+       {{"offset", "1"}, {"filters", "a b&c"}},
+       "http://h/p?offset=1&filters=a+b%26c#frag"},
+      {"http://h/p?a=1#f?g", {{"b", "2"}}, "http://h/p?a=1&b=2#f?g"},
+      {"http://h/p#f?g", {{"b", "2"}}, "http://h/p?b=2#f?g"},
+  };
+  for (const auto& c : cases) {
+    auto url = platform::Url::parse(c.url);
+    for (const auto& [name, value] : c.pairs) {
+      url = url.with_query_pair(name, value);
+    }
+    EXPECT_EQ(url.text(), c.expected) << c.url;
+  }
 }
 
 }  // namespace

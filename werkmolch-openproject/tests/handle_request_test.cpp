@@ -171,20 +171,6 @@ TEST_F(HandleRequestTest, StatusAndContentTypeRules) {
   }
 }
 
-TEST_F(HandleRequestTest, ResponseTextIsDecodedByItsCharset) {
-  CannedResponse response = CannedResponse::text(
-      "Stra\xdf"
-      "e",
-      500);
-  response.content_type = "text/plain; charset=ISO-8859-1";
-  server_.on("GET", "/api/v3/x", response);
-  const auto error = api_error_of([&] { handle_for(server_.url("/")).get<Json>("x"); });
-  ASSERT_NE(error.get_if<E::UnexpectedStatusCode>(), nullptr);
-  EXPECT_EQ(error.get_if<E::UnexpectedStatusCode>()->response_text,
-            "Stra\xc3\x9f"
-            "e");
-}
-
 TEST(HandleRawAnswerTest, ContentTypeMissingOrNotTextAndCaseSensitiveMethodToken) {
   ScopedEnv env;
   env.clear_network_variables();

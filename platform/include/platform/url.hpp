@@ -39,6 +39,11 @@ class Url {
   // replaces the URL. Fails with UrlError.
   Url join(std::string_view reference) const;
 
+  // This URL with the pair "name=value" appended to its query (each side form-urlencoded): a "?"
+  // first when it has no query, a "&" when the query holds anything; a fragment stays at the
+  // end.
+  Url with_query_pair(std::string_view name, std::string_view value) const;
+
   const std::string& text() const { return text_; }
   const std::string& scheme() const { return scheme_; }
   // Empty when the URL has no host (file:///x).
