@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace e2e {
@@ -33,8 +34,13 @@ struct Subcommand {
   }
 };
 
+// Stands for a path in the test's directory that must not exist after the run.
+constexpr std::string_view kOutput = "@OUTPUT@";
+
 std::vector<std::string> work_costs_args() {
-  return WorkCostsCommand().args();
+  WorkCostsCommand command;
+  command.output = kOutput;
+  return command.args();
 }
 
 const Subcommand kSubcommands[] = {
@@ -43,7 +49,7 @@ const Subcommand kSubcommands[] = {
     {{"list-custom-field-values", "--project", "strassen", "--custom-field", "Sachgebiet"}},
     {{"request", "GET", "projects"}},
     {work_costs_args()},
-    {{"fetch-unified-auftraege"}, Subcommand::Servers::Grist},
+    {{"fetch-unified-auftraege", "-o", std::string(kOutput)}, Subcommand::Servers::Grist},
     {{"sync-hhst", "--project", "bauhof"}, Subcommand::Servers::Both},
     {{"sync-taetigkeiten", "--project", "bauhof"}, Subcommand::Servers::Both},
 };
@@ -121,7 +127,9 @@ ProcessResult run_against(const Subcommand& subcommand, const RawFakeServer& ser
       : subcommand.servers == Servers::Both ? config_json(base_url, grist_section)
                                             : config_json(base_url);
   std::vector<std::string> args{"-c", dir.write("config.json", config).string()};
-  args.insert(args.end(), subcommand.args.begin(), subcommand.args.end());
+  for (const auto& arg : subcommand.args) {
+    args.push_back(arg == kOutput ? (dir.path() / "output").string() : arg);
+  }
   ProcessOptions options;
   options.env["WERKMOLCH_HTTP_TOTAL_TIMEOUT"] = "2";
   options.env["WERKMOLCH_HTTP_MAX_BODY_BYTES"] = std::to_string(1 << 20);
@@ -142,6 +150,7 @@ TEST_P(HostileServerTest, EndsWithItsErrorAndPrintsNothing) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << name;
     EXPECT_LT(result.peak_rss_kib, 256 * 1024) << name;
     EXPECT_EQ(result.out, "") << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output")) << name;
     const std::string err = mask_timestamps(result.err);
     if (name == "request") {
       EXPECT_EQ(result.exit_status, 1);
