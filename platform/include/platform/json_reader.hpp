@@ -63,6 +63,8 @@ namespace platform::json {
 
 template <class T>
 T read(Source& source);
+template <class T>
+bool try_read(Source& source, T& out);
 
 // ---- field tables ----------------------------------------------------------------------------
 
@@ -70,11 +72,12 @@ enum class Presence { Required, Optional, OpenMap };
 
 // One entry of a field table, made by required<>(), optional<>() or open_map<>(). `read` reads
 // the member's value from the source into the record (`key` is the member name, used by open
-// maps).
+// maps); `try_read` does the same without an error when the value does not fit (see try_read()).
 struct FieldSpec {
   std::string_view name;
   Presence presence;
   void (*read)(Source& source, void* record, std::string_view key);
+  bool (*try_read)(Source& source, void* record, std::string_view key);
 };
 
 // A record's name and field table, as json_record() returns it.
@@ -124,6 +127,47 @@ void read_member(Source& source, void* record, std::string_view) {
   }
 }
 
+// Reads the next value with `read_from` (which may throw ReadError) from a held copy: the way to
+// try a custom reader, which knows no other failure than an error. Errors of a held value carry
+// no position, so a failed try costs no position count.
+template <class ReadFrom>
+bool try_held(Source& source, ReadFrom read_from) {
+  const nlohmann::json value = source.read_value();
+  ValueSource held(value);
+  try {
+    read_from(held);
+    return true;
+  } catch (const ReadError&) {
+    return false;
+  }
+}
+
+template <auto Member, auto Reader>
+bool try_read_member(Source& source, void* record, std::string_view key) {
+  if constexpr (std::is_same_v<decltype(Reader), std::nullptr_t>) {
+    return try_read(source, static_cast<ClassOf<Member>*>(record)->*Member);
+  } else {
+    return try_held(source, [&](Source& held) { read_member<Member, Reader>(held, record, key); });
+  }
+}
+
+template <auto Member>
+bool try_read_open_map_entry(Source& source, void* record, std::string_view key) {
+  auto& map = static_cast<ClassOf<Member>*>(record)->*Member;
+  using Map = TypeOf<Member>;
+  if constexpr (std::is_same_v<Map, nlohmann::json>) {
+    map[std::string(key)] = source.read_value();
+    return true;
+  } else {
+    typename Map::mapped_type value{};
+    if (!try_read(source, value)) {
+      return false;
+    }
+    map.insert_or_assign(std::string(key), std::move(value));
+    return true;
+  }
+}
+
 template <auto Member>
 void read_open_map_entry(Source& source, void* record, std::string_view key) {
   auto& map = static_cast<ClassOf<Member>*>(record)->*Member;
@@ -138,6 +182,8 @@ void read_open_map_entry(Source& source, void* record, std::string_view key) {
 // The engine: reads one record into `record` by its field table.
 void read_record(Source& source, std::string_view name, std::span<const FieldSpec> fields,
                  void* record);
+// The same as a try (see try_read()).
+bool try_read_record(Source& source, std::span<const FieldSpec> fields, void* record);
 
 template <class T>
 concept HasRecord = requires {
@@ -146,6 +192,10 @@ concept HasRecord = requires {
 template <class T>
 concept HasReader = requires(Source& source) {
   { read_json(Tag<T>{}, source) } -> std::same_as<T>;
+};
+template <class T>
+concept HasTryReader = requires(Source& source, T& out) {
+  { try_read_json(Tag<T>{}, source, out) } -> std::same_as<bool>;
 };
 
 template <class T>
@@ -210,7 +260,7 @@ M read_map(Source& source) {
   M map;
   source.begin_object();
   while (auto key = source.next_key()) {
-    map.insert_or_assign(std::move(*key), read<typename M::mapped_type>(source));
+    map.insert_or_assign(std::string(*key), read<typename M::mapped_type>(source));
   }
   source.end_object();
   return map;
@@ -224,14 +274,15 @@ struct IsVector<std::vector<T>> : std::true_type {};
 [[noreturn]] void fail_untagged(Source& source, std::string_view name);
 
 template <class Variant, class Alternative>
-bool try_alternative(const nlohmann::json& value, std::optional<Variant>& result);
+bool try_alternative(Source& source, const Source::Mark& start, std::optional<Variant>& result);
 
 }  // namespace detail
 
 // A required member: missing, or null unless the type takes null, fails.
 template <auto Member, auto Reader = nullptr>
 constexpr Field<detail::ClassOf<Member>> required(std::string_view name) {
-  return {{name, Presence::Required, &detail::read_member<Member, Reader>}};
+  return {{name, Presence::Required, &detail::read_member<Member, Reader>,
+           &detail::try_read_member<Member, Reader>}};
 }
 
 // An optional member, a std::optional<T>: missing or null reads as nullopt. A custom reader
@@ -240,7 +291,8 @@ template <auto Member, auto Reader = nullptr>
 constexpr Field<detail::ClassOf<Member>> optional(std::string_view name) {
   static_assert(detail::IsOptional<detail::TypeOf<Member>>::value,
                 "an optional member must be a std::optional");
-  return {{name, Presence::Optional, &detail::read_member<Member, Reader>}};
+  return {{name, Presence::Optional, &detail::read_member<Member, Reader>,
+           &detail::try_read_member<Member, Reader>}};
 }
 
 // The member that collects every member the table does not name: a std::map or
@@ -248,12 +300,17 @@ constexpr Field<detail::ClassOf<Member>> optional(std::string_view name) {
 // replaces the earlier value.
 template <auto Member>
 constexpr Field<detail::ClassOf<Member>> open_map() {
-  return {{"", Presence::OpenMap, &detail::read_open_map_entry<Member>}};
+  return {{"", Presence::OpenMap, &detail::read_open_map_entry<Member>,
+           &detail::try_read_open_map_entry<Member>}};
 }
+
+// The most entries a field table may have (the engine keeps one bit per entry).
+inline constexpr std::size_t kMaxFields = 64;
 
 // The table of a record R, in declaration order.
 template <class R, std::same_as<Field<R>>... Fields>
 constexpr std::array<FieldSpec, sizeof...(Fields)> fields(Fields... entries) {
+  static_assert(sizeof...(Fields) <= kMaxFields, "too many fields for one record");
   return {entries.spec...};
 }
 
@@ -292,16 +349,100 @@ T read(Source& source) {
   }
 }
 
-// The alternatives tried in order on the next value, held first; the first that reads wins and
-// the errors of the others are dropped. None fits: "data did not match any variant of untagged
-// enum <name>".
+// Tries to read the next value as a T into `out`: true when it fits, false (with no error made)
+// when read<T> would fail on it. A false leaves the source anywhere inside the value: the caller
+// rewinds to a mark. Syntax errors of the text are thrown as always. A try judges the value as
+// its held copy would be judged: of a member named twice in one object only the later counts.
+template <class T>
+bool try_read(Source& source, T& out) {
+  if constexpr (detail::HasTryReader<T>) {
+    return try_read_json(Tag<T>{}, source, out);
+  } else if constexpr (detail::HasReader<T>) {
+    return detail::try_held(source, [&](Source& held) { out = read_json(Tag<T>{}, held); });
+  } else if constexpr (detail::HasRecord<T>) {
+    out = T{};
+    return detail::try_read_record(source, json_record(Tag<T>{}).fields, &out);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (source.peek() != Kind::String) {
+      return false;
+    }
+    out = source.read_string();
+    return true;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (source.peek() != Kind::Bool) {
+      return false;
+    }
+    out = source.read_bool();
+    return true;
+  } else if constexpr (std::is_integral_v<T>) {
+    if (source.peek() != Kind::Number) {
+      return false;
+    }
+    return std::visit(
+        [&](auto n) {
+          if constexpr (std::is_floating_point_v<decltype(n)>) {
+            return false;
+          } else {
+            out = static_cast<T>(n);
+            return std::in_range<T>(n);
+          }
+        },
+        source.read_number("").value);
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (source.peek() != Kind::Number) {
+      return false;
+    }
+    out = detail::read_double(source);
+    return true;
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    out = source.read_value();
+    return true;
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (source.read_null_if_present()) {
+      out.reset();
+      return true;
+    }
+    typename T::value_type value{};
+    if (!try_read(source, value)) {
+      return false;
+    }
+    out = std::move(value);
+    return true;
+  } else if constexpr (detail::IsVector<T>::value) {
+    if (source.peek() != Kind::Array) {
+      return false;
+    }
+    out.clear();
+    source.begin_array();
+    while (source.next_element()) {
+      typename T::value_type value{};
+      if (!try_read(source, value)) {
+        return false;
+      }
+      out.push_back(std::move(value));
+    }
+    source.end_array();
+    return true;
+  } else if constexpr (detail::StringMap<T>) {
+    // A name given twice counts once, the later value: simplest on the held value.
+    return detail::try_held(source, [&](Source& held) { out = detail::read_map<T>(held); });
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON reader for this type");
+  }
+}
+
+// The alternatives tried in order on the next value; the first that reads wins. The tries make
+// no errors and build no held value (unless an alternative is a held value or has a custom
+// reader). None fits: "data did not match any variant of untagged enum <name>".
 template <class... Alternatives>
 std::variant<Alternatives...> read_untagged(Source& source, std::string_view name) {
   using Variant = std::variant<Alternatives...>;
-  const nlohmann::json value = source.read_value();
+  const Source::Mark start = source.mark();
   std::optional<Variant> result;
-  (detail::try_alternative<Variant, Alternatives>(value, result) || ...);
+  (detail::try_alternative<Variant, Alternatives>(source, start, result) || ...);
   if (!result) {
+    source.rewind(start);
+    source.skip();
     detail::fail_untagged(source, name);
   }
   return std::move(*result);
@@ -328,13 +469,15 @@ T from_value(const nlohmann::json& value) {
 }
 
 template <class Variant, class Alternative>
-bool detail::try_alternative(const nlohmann::json& value, std::optional<Variant>& result) {
-  try {
-    result.emplace(std::in_place_type<Alternative>, from_value<Alternative>(value));
-    return true;
-  } catch (const ReadError&) {
+bool detail::try_alternative(Source& source, const Source::Mark& start,
+                             std::optional<Variant>& result) {
+  source.rewind(start);
+  Alternative value{};
+  if (!try_read(source, value)) {
     return false;
   }
+  result.emplace(std::in_place_type<Alternative>, std::move(value));
+  return true;
 }
 
 }  // namespace platform::json
