@@ -8,6 +8,9 @@
 //   werkmolch-bench floor <api-key> <url-file>          the bare loop alone (run as a child)
 //   werkmolch-bench parsing-floor <api-key> <url-file>  the parsing floor alone (as a child)
 //   werkmolch-bench measure <rss-file> <program> ...    runs a program, notes its peak memory
+//   werkmolch-bench serve minimal|real-shaped <count>   serves a listing until stdin ends and
+//                                                       prints the command line that reads it
+//                                                       (for profiling)
 #include "child_run.hpp"
 #include "floor_loop.hpp"
 #include "work_package_pages.hpp"
@@ -111,6 +114,13 @@ void keep_best(Figures& figures, const ChildRun& run, FakeOpenProject& op) {
   figures.bytes_out = run.out.size();
 }
 
+std::string config_json(const std::string& base_url) {
+  return fmt::format(
+      R"({{"openproject": {{"base_url": "{}", "api_key": "{}"}},
+ "bauhof": {{"dauerauftrag_work_package_type_id": 1, "dauerauftrag_work_package_status_id": 2}}}})",
+      base_url, kApiKey);
+}
+
 class Bench {
  public:
   Bench(std::string cli, int runs) : cli_(std::move(cli)), runs_(runs) {
@@ -173,13 +183,6 @@ class Bench {
   }
 
  private:
-  static std::string config_json(const std::string& base_url) {
-    return fmt::format(
-        R"({{"openproject": {{"base_url": "{}", "api_key": "{}"}},
- "bauhof": {{"dauerauftrag_work_package_type_id": 1, "dauerauftrag_work_package_status_id": 2}}}})",
-        base_url, kApiKey);
-  }
-
   // Runs argv `runs_` times; every run must end with status 0 and pass `check_run`.
   Figures measure(const std::string& name, FakeOpenProject& op,
                   const std::vector<std::string>& argv,
@@ -209,6 +212,20 @@ class Bench {
   int runs_;
   std::filesystem::path dir_;
 };
+
+// Serves one listing's pages until standard input ends, for profiling the program by hand.
+int serve(const std::string& shape, std::uint64_t count) {
+  FakeOpenProject op;
+  serve_work_packages(
+      op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal, count);
+  const auto config = std::filesystem::temp_directory_path() / "werkmolch-bench-config.json";
+  std::ofstream(config) << config_json(op.base_url());
+  fmt::print("werkmolch-cli -c {} list-work-packages --project bench\n", config.string());
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  return 0;
+}
 
 int run_table(const std::string& cli, int runs) {
   const auto listing = [](WorkPackageShape shape, std::uint64_t count) {
@@ -254,6 +271,9 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "floor") {
       return bench::run_floor_loop(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == "serve") {
+      return bench::serve(args[1], std::stoull(args[2]));
     }
     if (args.size() == 3 && args[0] == "parsing-floor") {
       return bench::run_parsing_floor(args[1], args[2]);

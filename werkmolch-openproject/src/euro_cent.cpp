@@ -9,14 +9,9 @@
 namespace werkmolch_openproject {
 namespace {
 
-// Both patterns are built once, on first use, and only read afterwards (thread-safe statics).
+// Built once, on first use, and only read afterwards (a thread-safe static).
 const RE2& euro_cent_pattern_regex() {
   static const RE2 regex("^([0-9.]+,[0-9][0-9]) EUR$");
-  return regex;
-}
-
-const RE2& euro_cent_separator_regex() {
-  static const RE2 regex("[,.]");
   return regex;
 }
 
@@ -27,18 +22,20 @@ std::string format_euro_cent(EuroCent amount) {
 }
 
 std::expected<EuroCent, std::string> parse_euro_cent(std::string_view text) {
-  std::string number;
+  re2::StringPiece number;
   if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), euro_cent_pattern_regex(),
                          &number)) {
     return std::unexpected(
         fmt::format("Money string {} doesnt match expected pattern", platform::quoted(text)));
   }
-  RE2::GlobalReplace(&number, euro_cent_separator_regex(), "");
+  // The digits of the number: its full stops and its comma left out.
+  std::string digits(number.data(), number.size());
+  std::erase_if(digits, [](char c) { return c == '.' || c == ','; });
   // The pattern leaves at least the two cent digits and nothing but digits, so overflow is the
   // only way reading can fail.
   std::uint64_t cents = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), cents);
-  if (error != std::errc() || end != number.data() + number.size()) {
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cents);
+  if (error != std::errc() || end != digits.data() + digits.size()) {
     return std::unexpected(
         std::string("Problem parsing currency number: number too large to fit in target type"));
   }
