@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::json {
 namespace {
@@ -288,7 +290,24 @@ void TextSource::skip_string() {
 // Steps over the bytes that stand for themselves in a string: up to the closing quote, a
 // backslash, a control character or the end. Returns the bytes seen OR-ed together.
 unsigned char TextSource::scan_plain() {
-  unsigned char seen = 0;
+  // Eight bytes at a time while none of them is a stop: a byte is one when it equals the quote
+  // or the backslash (XOR gives zero) or is below 0x20 (subtracting 0x20 borrows).
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const auto zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  std::uint64_t seen_words = 0;
+  while (text_.size() - index_ >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text_.data() + index_, 8);
+    const std::uint64_t stops = zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\')) |
+                                ((w - kOnes * 0x20) & ~w & kHigh);
+    if (stops != 0) {
+      break;
+    }
+    seen_words |= w;
+    index_ += 8;
+  }
+  unsigned char seen = (seen_words & kHigh) != 0 ? 0x80 : 0;
   while (index_ < text_.size() && !kStringStops[static_cast<unsigned char>(text_[index_])]) {
     seen |= static_cast<unsigned char>(text_[index_]);
     ++index_;

@@ -402,12 +402,7 @@ bool try_read(Source& source, T& out) {
       out.reset();
       return true;
     }
-    typename T::value_type value{};
-    if (!try_read(source, value)) {
-      return false;
-    }
-    out = std::move(value);
-    return true;
+    return try_read(source, out.emplace());
   } else if constexpr (detail::IsVector<T>::value) {
     if (source.peek() != Kind::Array) {
       return false;
@@ -415,11 +410,9 @@ bool try_read(Source& source, T& out) {
     out.clear();
     source.begin_array();
     while (source.next_element()) {
-      typename T::value_type value{};
-      if (!try_read(source, value)) {
+      if (!try_read(source, out.emplace_back())) {
         return false;
       }
-      out.push_back(std::move(value));
     }
     source.end_array();
     return true;
@@ -472,11 +465,11 @@ template <class Variant, class Alternative>
 bool detail::try_alternative(Source& source, const Source::Mark& start,
                              std::optional<Variant>& result) {
   source.rewind(start);
-  Alternative value{};
-  if (!try_read(source, value)) {
+  result.emplace(std::in_place_type<Alternative>);
+  if (!try_read(source, std::get<Alternative>(*result))) {
+    result.reset();
     return false;
   }
-  result.emplace(std::in_place_type<Alternative>, std::move(value));
   return true;
 }
 
