@@ -9,7 +9,7 @@
 //   werkmolch-bench parsing-floor <api-key> <url-file>  the parsing floor alone (as a child)
 //   werkmolch-bench measure <rss-file> <program> ...    runs a program, notes its peak memory
 //   werkmolch-bench serve minimal|real-shaped <count>   serves a listing until stdin ends and
-//                                                       prints the command line that reads it
+//   werkmolch-bench serve projects <bytes>              prints the command line that reads it
 //                                                       (for profiling)
 #include "child_run.hpp"
 #include "floor_loop.hpp"
@@ -213,14 +213,16 @@ class Bench {
   std::filesystem::path dir_;
 };
 
-// Serves one listing's pages until standard input ends, for profiling the program by hand.
+// Serves one listing's pages (or the projects for request) until standard input ends, for
+// profiling the program by hand.
 int serve(const std::string& shape, std::uint64_t count) {
   FakeOpenProject op;
   serve_work_packages(
       op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal, count);
   const auto config = std::filesystem::temp_directory_path() / "werkmolch-bench-config.json";
   std::ofstream(config) << config_json(op.base_url());
-  fmt::print("werkmolch-cli -c {} list-work-packages --project bench\n", config.string());
+  fmt::print("werkmolch-cli -c {} {}\n", config.string(),
+             shape == "projects" ? "request GET projects" : "list-work-packages --project bench");
   std::fflush(stdout);
   while (std::getchar() != EOF) {
   }

@@ -86,6 +86,10 @@ ReadError TextSource::error_at(std::size_t index, std::string message) const {
   return ReadError(std::move(message), Position{line, index - line_start});
 }
 
+std::optional<std::string_view> TextSource::text_since(const Mark& mark) const {
+  return text_.substr(mark.offset, index_ - mark.offset);
+}
+
 Source::Mark TextSource::mark() {
   peek();
   return {index_, first_.size(), nullptr};

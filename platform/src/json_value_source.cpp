@@ -121,6 +121,10 @@ void ValueSource::rewind(const Mark& mark) {
   next_ = static_cast<const nlohmann::json*>(mark.value);
 }
 
+std::optional<std::string_view> ValueSource::text_since(const Mark&) const {
+  return std::nullopt;
+}
+
 ReadError ValueSource::error(std::string message) const {
   return ReadError(std::move(message));
 }

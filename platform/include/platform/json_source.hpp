@@ -105,6 +105,8 @@ class Source {
   };
   virtual Mark mark() = 0;
   virtual void rewind(const Mark& mark) = 0;
+  // The text read since `mark`, when the source reads a text.
+  virtual std::optional<std::string_view> text_since(const Mark& mark) const = 0;
 
   // A ReadError at the current position, for the caller to throw.
   virtual ReadError error(std::string message) const = 0;
@@ -136,6 +138,7 @@ class TextSource final : public Source {
   void end_object() override;
   Mark mark() override;
   void rewind(const Mark& mark) override;
+  std::optional<std::string_view> text_since(const Mark& mark) const override;
   ReadError error(std::string message) const override;
 
   // After the document's value: fails with "trailing characters" unless only white space is
@@ -193,6 +196,7 @@ class ValueSource final : public Source {
   void end_object() override;
   Mark mark() override;
   void rewind(const Mark& mark) override;
+  std::optional<std::string_view> text_since(const Mark& mark) const override;
   ReadError error(std::string message) const override;
 
  protected:
