@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <stdexcept>
 
 namespace platform::json::detail {
 namespace {
@@ -163,6 +164,18 @@ void read_record(Source& source, std::string_view name, std::span<const FieldSpe
   source.fail_invalid_type(fmt::format("struct {}", name));
 }
 
+void write_record(std::string& out, std::span<const FieldSpec> fields, const void* record) {
+  ObjectOut object{out};
+  out += '{';
+  for (const FieldSpec& field : fields) {
+    if (field.write == nullptr) {
+      throw std::logic_error(fmt::format("JSON writer: member `{}` cannot be written", field.name));
+    }
+    field.write(object, field.name, record);
+  }
+  out += '}';
+}
+
 double read_double(Source& source) {
   return std::visit([](auto n) { return static_cast<double>(n); }, source.read_number("f64").value);
 }
@@ -174,6 +187,20 @@ void fail_untagged(Source& source, std::string_view name) {
 }  // namespace platform::json::detail
 
 namespace platform::json {
+
+void ObjectOut::name(std::string_view name) {
+  if (!first) {
+    out += ',';
+  }
+  first = false;
+  write_string(out, name);
+  out += ':';
+}
+
+void write_string(std::string& out, std::string_view text) {
+  out += nlohmann::json(std::string(text))
+             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 namespace {
 
 std::string one_of(std::span<const std::string_view> names) {

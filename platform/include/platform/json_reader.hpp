@@ -56,8 +56,14 @@
 //
 //   Url read_json(platform::json::Tag<Url>, platform::json::Source& source);
 //
-// read_untagged<A, B, C>(source, "Name") holds the next value and returns the first
-// alternative that reads from it. read_variant_name() reads an enumeration given by name.
+// read_untagged<A, B, C>(source, "Name") returns the first alternative that reads from the next
+// value, deciding on the text itself. read_variant_name() reads an enumeration given by name.
+//
+// The same table writes the record: write(out, record) / to_text(record) give compact JSON with
+// the members in the table's order; an absent optional member is written as null, or left out
+// with optional<&C::m>("m", Absent::Omitted); a member with a custom reader needs a custom
+// writer beside it (required<&C::m, read_m, write_m>), or the record cannot be written. A type
+// with a writer of its own provides `void write_json(std::string& out, const T& value)`.
 
 namespace platform::json {
 
@@ -65,19 +71,41 @@ template <class T>
 T read(Source& source);
 template <class T>
 bool try_read(Source& source, T& out);
+template <class T>
+void write(std::string& out, const T& value);
+
+// Appends `text` as a JSON string (quotation mark and backslash escaped, \b \t \n \f \r, other
+// controls as \u00xx, everything else unchanged; bytes that are not UTF-8 become U+FFFD, so
+// writing cannot fail).
+void write_string(std::string& out, std::string_view text);
 
 // ---- field tables ----------------------------------------------------------------------------
 
 enum class Presence { Required, Optional, OpenMap };
 
+// How an optional member that is absent is written: as null, or not at all.
+enum class Absent { Null, Omitted };
+
+// The members of an object being written: each after a comma but the first.
+struct ObjectOut {
+  std::string& out;
+  bool first = true;
+
+  // Appends `"<name>":` (after a comma when needed); the value follows.
+  void name(std::string_view name);
+};
+
 // One entry of a field table, made by required<>(), optional<>() or open_map<>(). `read` reads
 // the member's value from the source into the record (`key` is the member name, used by open
-// maps); `try_read` does the same without an error when the value does not fit (see try_read()).
+// maps); `try_read` does the same without an error when the value does not fit (see try_read());
+// `write` writes the member (name and value; every entry of an open map) into `object`, and is
+// null for a member whose type has no writer.
 struct FieldSpec {
   std::string_view name;
   Presence presence;
   void (*read)(Source& source, void* record, std::string_view key);
   bool (*try_read)(Source& source, void* record, std::string_view key);
+  void (*write)(ObjectOut& object, std::string_view name, const void* record);
 };
 
 // A record's name and field table, as json_record() returns it.
@@ -107,6 +135,10 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
 
 template <auto Member>
 using ClassOf = typename MemberPointer<decltype(Member)>::Class;
@@ -184,6 +216,8 @@ void read_record(Source& source, std::string_view name, std::span<const FieldSpe
                  void* record);
 // The same as a try (see try_read()).
 bool try_read_record(Source& source, std::span<const FieldSpec> fields, void* record);
+// Writes the record as an object, its members in the table's order.
+void write_record(std::string& out, std::span<const FieldSpec> fields, const void* record);
 
 template <class T>
 concept HasRecord = requires {
@@ -197,6 +231,85 @@ template <class T>
 concept HasTryReader = requires(Source& source, T& out) {
   { try_read_json(Tag<T>{}, source, out) } -> std::same_as<bool>;
 };
+template <class T>
+concept HasWriter = requires(std::string& out, const T& value) {
+  write_json(out, value);
+};
+
+// Whether write<T> can write a T.
+template <class T>
+constexpr bool writable() {
+  if constexpr (HasRecord<T> || HasWriter<T> || std::is_arithmetic_v<T> ||
+                std::is_same_v<T, std::string> || std::is_same_v<T, nlohmann::json>) {
+    return true;
+  } else if constexpr (IsOptional<T>::value || IsVector<T>::value) {
+    return writable<typename T::value_type>();
+  } else {
+    return false;
+  }
+}
+
+template <auto Member, auto Writer, Absent IfAbsent>
+void write_member(ObjectOut& object, std::string_view name, const void* record) {
+  const auto& member = static_cast<const ClassOf<Member>*>(record)->*Member;
+  using T = TypeOf<Member>;
+  if constexpr (IsOptional<T>::value) {
+    if (!member && IfAbsent == Absent::Omitted) {
+      return;
+    }
+  }
+  object.name(name);
+  if constexpr (std::is_same_v<decltype(Writer), std::nullptr_t>) {
+    write(object.out, member);
+  } else if constexpr (IsOptional<T>::value) {
+    if (member) {
+      Writer(object.out, *member);
+    } else {
+      object.out += "null";
+    }
+  } else {
+    Writer(object.out, member);
+  }
+}
+
+// The writer of a table entry, or null when its type has none (a member only ever read).
+template <auto Member, auto Writer, Absent IfAbsent>
+constexpr auto member_writer() {
+  using W = void (*)(ObjectOut&, std::string_view, const void*);
+  if constexpr (!std::is_same_v<decltype(Writer), std::nullptr_t> || writable<TypeOf<Member>>()) {
+    return W{&write_member<Member, Writer, IfAbsent>};
+  } else {
+    return W{nullptr};
+  }
+}
+
+// Every entry of the open map, in the map's order.
+template <auto Member>
+void write_open_map(ObjectOut& object, std::string_view, const void* record) {
+  const auto& map = static_cast<const ClassOf<Member>*>(record)->*Member;
+  for (const auto& [key, value] : map.items()) {
+    object.name(key);
+    write(object.out, value);
+  }
+}
+
+template <auto Member>
+constexpr auto open_map_writer() {
+  using W = void (*)(ObjectOut&, std::string_view, const void*);
+  using Map = TypeOf<Member>;
+  if constexpr (std::is_same_v<Map, nlohmann::json>) {
+    return W{&write_open_map<Member>};
+  } else if constexpr (writable<typename Map::mapped_type>()) {
+    return W{[](ObjectOut& object, std::string_view, const void* record) {
+      for (const auto& [key, value] : static_cast<const ClassOf<Member>*>(record)->*Member) {
+        object.name(key);
+        write(object.out, value);
+      }
+    }};
+  } else {
+    return W{nullptr};
+  }
+}
 
 template <class T>
 concept StringMap = std::is_same_v<typename T::key_type, std::string> &&
@@ -266,11 +379,6 @@ M read_map(Source& source) {
   return map;
 }
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
-
 [[noreturn]] void fail_untagged(Source& source, std::string_view name);
 
 template <class Variant, class Alternative>
@@ -278,21 +386,27 @@ bool try_alternative(Source& source, const Source::Mark& start, std::optional<Va
 
 }  // namespace detail
 
-// A required member: missing, or null unless the type takes null, fails.
-template <auto Member, auto Reader = nullptr>
+// A required member: missing, or null unless the type takes null, fails. A custom reader
+// (T Reader(Source&)) comes with a custom writer (void Writer(std::string&, const T&)) when the
+// record is written.
+template <auto Member, auto Reader = nullptr, auto Writer = nullptr>
 constexpr Field<detail::ClassOf<Member>> required(std::string_view name) {
   return {{name, Presence::Required, &detail::read_member<Member, Reader>,
-           &detail::try_read_member<Member, Reader>}};
+           &detail::try_read_member<Member, Reader>,
+           detail::member_writer<Member, Writer, Absent::Null>()}};
 }
 
-// An optional member, a std::optional<T>: missing or null reads as nullopt. A custom reader
-// reads the T inside.
-template <auto Member, auto Reader = nullptr>
-constexpr Field<detail::ClassOf<Member>> optional(std::string_view name) {
+// An optional member, a std::optional<T>: missing or null reads as nullopt; absent, it is
+// written as null or left out (`if_absent`). A custom reader and writer handle the T inside.
+template <auto Member, auto Reader = nullptr, auto Writer = nullptr>
+constexpr Field<detail::ClassOf<Member>> optional(std::string_view name,
+                                                  Absent if_absent = Absent::Null) {
   static_assert(detail::IsOptional<detail::TypeOf<Member>>::value,
                 "an optional member must be a std::optional");
   return {{name, Presence::Optional, &detail::read_member<Member, Reader>,
-           &detail::try_read_member<Member, Reader>}};
+           &detail::try_read_member<Member, Reader>,
+           if_absent == Absent::Null ? detail::member_writer<Member, Writer, Absent::Null>()
+                                     : detail::member_writer<Member, Writer, Absent::Omitted>()}};
 }
 
 // The member that collects every member the table does not name: a std::map or
@@ -301,7 +415,7 @@ constexpr Field<detail::ClassOf<Member>> optional(std::string_view name) {
 template <auto Member>
 constexpr Field<detail::ClassOf<Member>> open_map() {
   return {{"", Presence::OpenMap, &detail::read_open_map_entry<Member>,
-           &detail::try_read_open_map_entry<Member>}};
+           &detail::try_read_open_map_entry<Member>, detail::open_map_writer<Member>()}};
 }
 
 // The most entries a field table may have (the engine keeps one bit per entry).
@@ -444,6 +558,54 @@ std::variant<Alternatives...> read_untagged(Source& source, std::string_view nam
 // An enumeration written as one of `names` (compared exactly), or as an object with that name as
 // its only member and null as its value. Returns the index into `names`.
 std::size_t read_variant_name(Source& source, std::span<const std::string_view> names);
+
+// ---- writing -------------------------------------------------------------------------------
+
+// Appends the compact JSON text of `value`: a record as an object with its members in its
+// table's order, a type with `void write_json(std::string&, const T&)` by that, texts, booleans,
+// numbers, an absent optional as null, lists, a held value as it prints (members sorted by
+// name).
+template <class T>
+void write(std::string& out, const T& value) {
+  if constexpr (detail::HasWriter<T>) {
+    write_json(out, value);
+  } else if constexpr (detail::HasRecord<T>) {
+    detail::write_record(out, json_record(Tag<T>{}).fields, &value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    write_string(out, value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    out += nlohmann::json(value).dump();
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (value) {
+      write(out, *value);
+    } else {
+      out += "null";
+    }
+  } else if constexpr (detail::IsVector<T>::value) {
+    out += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) {
+        out += ',';
+      }
+      write(out, value[i]);
+    }
+    out += ']';
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON writer for this type");
+  }
+}
+
+// The compact JSON text of `value` (see write()).
+template <class T>
+std::string to_text(const T& value) {
+  std::string out;
+  write(out, value);
+  return out;
+}
 
 // Reads the whole text as one T; only white space may follow it.
 template <class T>
