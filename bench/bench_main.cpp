@@ -13,6 +13,7 @@
 //                                                       (for profiling)
 #include "child_run.hpp"
 #include "floor_loop.hpp"
+#include "work_costs_scenario.hpp"
 #include "work_package_pages.hpp"
 
 #include <fake_openproject.hpp>
@@ -42,12 +43,15 @@ constexpr const char* kPython = "/usr/bin/python3";
 struct Scenario {
   std::string name;
   std::function<void(FakeOpenProject&)> serve;
-  std::vector<std::string> args;  // after "-c <config>"
+  std::vector<std::string> args;  // after "-c <config>"; "{dir}" names the helper's directory
   std::size_t expected_requests;
-  std::string last_line_prefix;
+  std::string last_line_part;
   // Whether the parsing floor and the Python script run too (listings only): their output
   // must equal the program's.
   bool listing = true;
+  std::vector<std::pair<std::string, std::string>> files = {};  // written into the directory
+  // Whether the run may log at level info (standard error must be empty otherwise).
+  bool info_log = false;
 };
 
 // The best run's wall time and, over all runs, the largest peak memory and connection count.
@@ -74,22 +78,26 @@ void serve_work_packages(FakeOpenProject& op, WorkPackageShape shape, std::uint6
             });
 }
 
-// One projects collection of at least `bytes` bytes, answered to every GET projects.
+// One projects collection of at least `bytes` bytes, answered to every GET projects. The
+// elements are written one by one into the collection's text, which a held value of them all
+// would take many times the memory for.
 void serve_large_projects(FakeOpenProject& op, std::size_t bytes) {
-  nlohmann::json elements = nlohmann::json::array();
-  std::size_t size = 0;
-  for (std::uint64_t id = 1; size < bytes; ++id) {
-    auto project = fakes::openproject_json::project(
-        {id, fmt::format("project-{}", id), fmt::format("Projekt Nummer {} – Straßen", id)},
-        op.api_path(""));
-    size += project.dump().size() + 1;
-    elements.push_back(std::move(project));
+  std::string elements;
+  std::uint64_t count = 0;
+  while (elements.size() < bytes) {
+    ++count;
+    elements += count == 1 ? "" : ",";
+    elements +=
+        fakes::openproject_json::project({count, fmt::format("project-{}", count),
+                                          fmt::format("Projekt Nummer {} – Straßen", count)},
+                                         op.api_path(""))
+            .dump();
   }
-  const std::size_t count = elements.size();
-  op.answer(
-      "GET", op.api_path("projects"),
-      CannedResponse::hal_json(
-          fakes::openproject_json::collection(count, count, 1, std::move(elements), "/").dump()));
+  std::string text =
+      fakes::openproject_json::collection(count, count, 1, nlohmann::json::array(), "/").dump();
+  const std::string empty = "\"elements\":[]";
+  text.insert(text.find(empty) + empty.size() - 1, elements);
+  op.answer("GET", op.api_path("projects"), CannedResponse::hal_json(std::move(text)));
 }
 
 std::string last_line(std::string_view out) {
@@ -98,6 +106,22 @@ std::string last_line(std::string_view out) {
   }
   const std::size_t newline = out.rfind('\n');
   return std::string(newline == std::string_view::npos ? out : out.substr(newline + 1));
+}
+
+// Standard error holds nothing, or with `info_log` nothing but info lines.
+bool quiet_enough(const std::string& err, bool info_log) {
+  if (!info_log) {
+    return err.empty();
+  }
+  std::size_t start = 0;
+  while (start < err.size()) {
+    const std::size_t end = err.find('\n', start);
+    if (err.substr(start, end - start).find("Z INFO  ") == std::string::npos) {
+      return false;
+    }
+    start = end == std::string::npos ? err.size() : end + 1;
+  }
+  return true;
 }
 
 void check(bool condition, const std::string& what) {
@@ -137,13 +161,19 @@ class Bench {
     FakeOpenProject op;
     scenario.serve(op);
     const auto config = write("config.json", config_json(op.base_url()));
+    for (const auto& [name, content] : scenario.files) {
+      write(name, content);
+    }
     std::vector<std::string> argv{cli_, "-c", config};
-    argv.insert(argv.end(), scenario.args.begin(), scenario.args.end());
+    for (const auto& arg : scenario.args) {
+      argv.push_back(arg.starts_with("{dir}") ? dir_.string() + arg.substr(5) : arg);
+    }
 
     std::string expected_out;
     const Figures program = measure(scenario.name, op, argv, [&](const ChildRun& run) {
-      check(run.err.empty(), fmt::format("{}: stderr: {}", scenario.name, run.err));
-      check(last_line(run.out).starts_with(scenario.last_line_prefix),
+      check(quiet_enough(run.err, scenario.info_log),
+            fmt::format("{}: stderr: {}", scenario.name, run.err));
+      check(last_line(run.out).find(scenario.last_line_part) != std::string::npos,
             fmt::format("{}: last line {}", scenario.name, last_line(run.out)));
       check(op.requests().size() == scenario.expected_requests,
             fmt::format("{}: {} requests", scenario.name, op.requests().size()));
@@ -241,12 +271,42 @@ int run_table(const std::string& cli, int runs) {
        listing(WorkPackageShape::Minimal, 100'000), list_args, 1 + 1000, "Toal Costs: "},
       {"list-work-packages, 10,000 real-shaped at 100 a page",
        listing(WorkPackageShape::RealShaped, 10'000), list_args, 1 + 100, "Toal Costs: "},
-      {"request GET projects, 5 MB answer",
-       [](FakeOpenProject& op) { serve_large_projects(op, 5'000'000); },
+      {"request GET projects, 50 MB answer",
+       [](FakeOpenProject& op) { serve_large_projects(op, 50'000'000); },
        {"request", "GET", "projects"},
        1,
        "}",
        false},
+      {"fetch-work-costs, 5,000 time entries on 1,000 work packages",
+       [](FakeOpenProject& op) { serve_work_costs(op, 5'000, 1'000); },
+       {"fetch-work-costs",
+        "--project",
+        "bench",
+        "--group-by-custom-field",
+        "customField7",
+        "--from",
+        "2024-01-01",
+        "--to",
+        "2024-01-31",
+        "--standard-hourly-rate",
+        "45,00 EUR",
+        "--invoice-issue-date",
+        "2024-02-05",
+        "--invoice-number",
+        "R-2024/17",
+        "--seller-data",
+        "{dir}/seller.json",
+        "--buyer-data",
+        "{dir}/buyer.json",
+        "--output",
+        "{dir}/invoice.xml",
+        "--output-format",
+        "one-big-invoice"},
+       1 + 1 + 50 + 5'000,
+       "| Total |",
+       false,
+       {{"seller.json", party_json("Bauhof")}, {"buyer.json", party_json("Grünflächenamt")}},
+       true},
   };
   const Bench bench(cli, runs);
   fmt::print(

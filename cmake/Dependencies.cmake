@@ -13,3 +13,20 @@ find_package(simdjson REQUIRED)  # the benchmark's parsing floor only
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+# Boost.Stacktrace's libbacktrace backend includes <backtrace.h>, which Debian ships only in
+# GCC's private include directory. Other compilers (clang) get a directory of their own that
+# holds just that header pair, linked from where GCC keeps it.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE gcc_include
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(WERKMOLCH_BACKTRACE_INCLUDE_DIR ${CMAKE_BINARY_DIR}/gcc-backtrace)
+  file(MAKE_DIRECTORY ${WERKMOLCH_BACKTRACE_INCLUDE_DIR})
+  foreach(header backtrace.h backtrace-supported.h)
+    if(NOT EXISTS ${gcc_include}/${header})
+      message(FATAL_ERROR "${header} not found in ${gcc_include}")
+    endif()
+    file(CREATE_LINK ${gcc_include}/${header} ${WERKMOLCH_BACKTRACE_INCLUDE_DIR}/${header}
+         SYMBOLIC)
+  endforeach()
+endif()

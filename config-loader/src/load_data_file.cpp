@@ -4,6 +4,8 @@
 #include <platform/text.hpp>
 
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -14,32 +16,60 @@ namespace {
   throw KolderConfigError(path, {ConfigErrorCause::FileRead{std::move(io_error)}});
 }
 
-// Read with plain system calls so that every failure, a directory included, reports the
-// system's own error.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { ::close(fd_); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A directory reports the system's own error, as reading it would.
+void check_regular_file(const std::filesystem::path& path, int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    fail_read(path, platform::os_error_text(errno));
+  }
+  if (S_ISDIR(status.st_mode)) {
+    fail_read(path, platform::os_error_text(EISDIR));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    fail_read(path, "not a regular file");
+  }
+}
+
+// Read with plain system calls so that every failure reports the system's own error. A file
+// that grows past the limit while it is read is refused as well.
 std::string read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a FIFO without a writer is refused instead of waited for.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     fail_read(path, platform::os_error_text(errno));
   }
+  const FileDescriptor file(fd);
+  check_regular_file(path, fd);
   std::string text;
   char buffer[64 * 1024];
   while (true) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) {
       continue;
     }
     if (count < 0) {
-      const int error = errno;
-      ::close(fd);
-      fail_read(path, platform::os_error_text(error));
+      fail_read(path, platform::os_error_text(errno));
     }
     if (count == 0) {
-      break;
+      return text;
+    }
+    if (text.size() + static_cast<std::size_t>(count) > kMaxDataFileBytes) {
+      fail_read(path, fmt::format("file is larger than {} MiB", kMaxDataFileBytes >> 20));
     }
     text.append(buffer, static_cast<std::size_t>(count));
   }
-  ::close(fd);
-  return text;
 }
 
 // The part of the last path component after its last ".", when that "." is not the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
 
@@ -83,8 +84,14 @@ TEST_F(LoadDataFileTest, RefusesTomlAfterReadingTheFile) {
 }
 
 TEST_F(LoadDataFileTest, ReadFailures) {
+  const fs::path fifo = dir_ / "fifo.json";  // no writer: opening it must not wait for one
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::pair<fs::path, std::string> cases[] = {
       {dir_, "Is a directory (os error 21)"},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {write("huge.json", std::string(config_loader::kMaxDataFileBytes + 1, ' ')),
+       "file is larger than 4 MiB"},
       {write("latin1.json", "{\"name\": \"M\xe4rz\"}"), "stream did not contain valid UTF-8"},
       {write("latin1.toml", "\xff"), "stream did not contain valid UTF-8"},
   };
@@ -94,6 +101,12 @@ TEST_F(LoadDataFileTest, ReadFailures) {
     ASSERT_TRUE(std::holds_alternative<ConfigErrorCause::FileRead>(error.cause().value));
     EXPECT_EQ(error.path(), path);
   }
+}
+
+TEST_F(LoadDataFileTest, ReadsAFileOfExactlyTheLimit) {
+  std::string text = R"({"name": "n"})";
+  text.resize(config_loader::kMaxDataFileBytes, ' ');
+  EXPECT_EQ(load_data_file<sample::Data>(write("c.json", text)).name, "n");
 }
 
 TEST_F(LoadDataFileTest, JsonFailuresCarryTheReaderMessage) {

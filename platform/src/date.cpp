@@ -1,50 +1,25 @@
 #include <platform/date.hpp>
 
 #include <array>
+#include <chrono>
 
 namespace platform {
 namespace {
 
-bool is_leap_year(std::int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+namespace chrono = std::chrono;
 
-unsigned days_in_month(std::int64_t year, unsigned month) {
-  static constexpr std::array<unsigned, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
-}
-
-// Howard Hinnant's days_from_civil / civil_from_days: exact for the proleptic Gregorian calendar,
-// working in 400-year eras so that negative years need no special case.
-std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t year_of_era = year - era * 400;
-  const std::int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const std::int64_t day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
-}
-
-struct Civil {
-  std::int64_t year;
-  unsigned month;
-  unsigned day;
-};
-
-Civil civil_from_days(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t day_of_era = days - era * 146097;
-  const std::int64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const std::int64_t day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
-  const auto day = static_cast<unsigned>(day_of_year - (153 * month_index + 2) / 5 + 1);
-  const auto month = static_cast<unsigned>(month_index < 10 ? month_index + 3 : month_index - 9);
-  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  return {year, month, day};
+// The calendar arithmetic is std::chrono's; a year outside its range (-32767 to 32767) is
+// refused before it could wrap.
+std::optional<chrono::year_month_day> civil(int year, unsigned month, unsigned day) {
+  if (year < static_cast<int>(chrono::year::min()) ||
+      year > static_cast<int>(chrono::year::max())) {
+    return std::nullopt;
+  }
+  const chrono::year_month_day date{chrono::year{year}, chrono::month{month}, chrono::day{day}};
+  if (!date.ok()) {
+    return std::nullopt;
+  }
+  return date;
 }
 
 bool is_digit(char c) {
@@ -54,7 +29,7 @@ bool is_digit(char c) {
 }  // namespace
 
 std::optional<CalendarDate> CalendarDate::from_ymd(int year, unsigned month, unsigned day) {
-  if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) {
+  if (!civil(year, month, day)) {
     return std::nullopt;
   }
   return CalendarDate(year, month, day);
@@ -87,12 +62,14 @@ std::expected<CalendarDate, std::string> CalendarDate::parse(std::string_view te
 }
 
 CalendarDate CalendarDate::from_days_since_epoch(std::int64_t days) {
-  const Civil civil = civil_from_days(days);
-  return CalendarDate(static_cast<int>(civil.year), civil.month, civil.day);
+  const chrono::year_month_day date{chrono::sys_days{chrono::days{days}}};
+  return CalendarDate(static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                      static_cast<unsigned>(date.day()));
 }
 
 std::int64_t CalendarDate::days_since_epoch() const {
-  return days_from_civil(year_, month_, day_);
+  const chrono::year_month_day date{chrono::year{year_}, chrono::month{month_}, chrono::day{day_}};
+  return chrono::sys_days{date}.time_since_epoch().count();
 }
 
 CalendarDate CalendarDate::add_days(std::int64_t days) const {

@@ -46,26 +46,4 @@ std::string form_urlencode_pairs(const QueryPairs& pairs) {
   return out;
 }
 
-void append_query_pair(std::string& url, std::string_view name, std::string_view value) {
-  const std::size_t fragment = url.find('#');
-  const std::size_t end = fragment == std::string::npos ? url.size() : fragment;
-  const std::size_t question = url.find('?');
-  std::string piece;
-  if (question == std::string::npos || question > end) {
-    piece.push_back('?');
-  } else if (end > question + 1) {
-    piece.push_back('&');
-  }
-  append_encoded(piece, name);
-  piece.push_back('=');
-  append_encoded(piece, value);
-  url.insert(end, piece);
-}
-
-void append_query_pairs(std::string& url, const QueryPairs& pairs) {
-  for (const auto& [name, value] : pairs) {
-    append_query_pair(url, name, value);
-  }
-}
-
 }  // namespace platform

@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 #include <openssl/evp.h>
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -17,6 +19,7 @@ namespace {
 constexpr const char* kCipherList =
     "DEFAULT:!aNULL:!eNULL:!MD5:!3DES:!DES:!RC4:!IDEA:!SEED:!aDSS:!SRP:!PSK";
 constexpr long kMaxRedirects = 10;
+constexpr std::size_t kMaxReusedBody = std::size_t{16} << 20;
 
 void init_curl_once() {
   static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -158,7 +161,33 @@ bool scheme_is_http(std::string_view url) {
   return url.size() >= 7 && detail::equals_ignoring_case(url.substr(0, 7), "http://");
 }
 
+// A set environment variable holding a positive whole number.
+std::optional<unsigned long long> env_limit(const char* name) {
+  const auto text = env_value(name);
+  unsigned long long value = 0;
+  if (!text) {
+    return std::nullopt;
+  }
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc() || end != text->data() + text->size() || value == 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace
+
+std::chrono::seconds default_total_timeout() {
+  constexpr unsigned long long kDefault = 1800;
+  constexpr unsigned long long kMax = std::numeric_limits<long>::max() / 1000;
+  return std::chrono::seconds(
+      std::min(env_limit("WERKMOLCH_HTTP_TOTAL_TIMEOUT").value_or(kDefault), kMax));
+}
+
+std::size_t default_max_body_bytes() {
+  constexpr unsigned long long kDefault = 256ULL << 20;
+  return static_cast<std::size_t>(env_limit("WERKMOLCH_HTTP_MAX_BODY_BYTES").value_or(kDefault));
+}
 
 struct HttpClient::Impl {
   HttpClientOptions options;
@@ -168,6 +197,7 @@ struct HttpClient::Impl {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{nullptr, &curl_easy_cleanup};
   std::mutex mutex;
   char error_buffer[CURL_ERROR_SIZE] = {};
+  std::string spare_body;  // a caller's body handed back, to read the next answer into
 
   template <typename T>
   void set(CURLoption option, T value) {
@@ -194,6 +224,7 @@ void HttpClient::Impl::apply_transport(const std::string& url) {
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
   set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
+  set(CURLOPT_TIMEOUT, static_cast<long>(options.total_timeout.count()));
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
@@ -239,7 +270,10 @@ void HttpClient::Impl::fail(CURLcode code, const detail::Exchange& exchange,
   char* effective = nullptr;
   curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective);
   const std::string url = effective != nullptr ? effective : request.url;
-  const std::string reason = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+  std::string reason = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+  if (exchange.body_too_large) {
+    reason = fmt::format("the answer is larger than the limit of {} bytes", options.max_body_bytes);
+  }
   const HttpErrorKind kind = detail::error_kind(code, exchange.final_head_complete);
   const std::string_view phase = exchange.final_head_complete ? "error reading response body from"
                                                               : "error sending request for";
@@ -280,6 +314,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
   // A reset drops every option of the previous request but keeps its open connections.
   curl_easy_reset(impl.curl.get());
   detail::Exchange exchange;
+  exchange.body = std::move(impl.spare_body);
+  exchange.body.clear();
+  impl.spare_body = std::string();
+  exchange.max_body_bytes = impl.options.max_body_bytes;
   impl.apply_transport(request.url);
   impl.apply_method(request);
   impl.set(CURLOPT_URL, request.url.c_str());
@@ -301,6 +339,16 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
   response.headers = std::move(exchange.headers);
   response.body = std::move(exchange.body);
   return response;
+}
+
+void HttpClient::reuse_body(std::string&& body) const {
+  if (body.capacity() > kMaxReusedBody) {
+    return;
+  }
+  std::lock_guard lock(impl_->mutex);
+  if (body.capacity() > impl_->spare_body.capacity()) {
+    impl_->spare_body = std::move(body);
+  }
 }
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {

@@ -61,8 +61,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
-  exchange.body.append(data, size * count);
-  return size * count;
+  const std::size_t length = size * count;
+  if (exchange.max_body_bytes != 0 && length > exchange.max_body_bytes - exchange.body.size()) {
+    exchange.body_too_large = true;
+    return 0;  // ends the transfer with CURLE_WRITE_ERROR
+  }
+  exchange.body.append(data, length);
+  return length;
 }
 
 HttpErrorKind error_kind(CURLcode code, bool final_head_complete) {

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace platform {
 
@@ -21,10 +20,14 @@ void print_stdout(std::string_view text) {
   }
 }
 
-void explicit_stop(std::string_view target, std::string_view message) {
-  LOG_ERROR(target, "{}", message);
+int ExplicitStop::finish() const {
+  LOG_ERROR(target_, "{}", message_);
   std::fflush(stdout);
-  std::_Exit(1);
+  return 1;
+}
+
+void explicit_stop(std::string_view target, std::string_view message) {
+  throw ExplicitStop(target, message);
 }
 
 }  // namespace platform

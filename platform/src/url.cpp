@@ -1,5 +1,6 @@
 #include <platform/url.hpp>
 
+#include <platform/form_urlencoded.hpp>
 #include <platform/text.hpp>
 
 #include <curl/curl.h>
@@ -53,21 +54,37 @@ std::string reason(CURLUcode code) {
   }
 }
 
-bool is_c0_or_blank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
+// C0 controls, the blank and DEL.
+bool is_control_or_blank(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= 0x20 || byte == 0x7F;
 }
 
 // Leading and trailing blanks and controls are dropped, tabs and line breaks inside too.
 std::string clean(std::string_view text) {
-  while (!text.empty() && is_c0_or_blank(text.front())) {
+  while (!text.empty() && is_control_or_blank(text.front())) {
     text.remove_prefix(1);
   }
-  while (!text.empty() && is_c0_or_blank(text.back())) {
+  while (!text.empty() && is_control_or_blank(text.back())) {
     text.remove_suffix(1);
   }
   std::string out(text);
   std::erase_if(out, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
   return out;
+}
+
+bool is_ascii_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "http:", "svn+ssh:": a letter, then letters, digits, "+", "-" or ".", then the colon.
+bool is_scheme_and_colon(std::string_view text) {
+  if (text.size() < 2 || text.back() != ':' || !is_ascii_letter(text.front())) {
+    return false;
+  }
+  return std::ranges::all_of(text.substr(1, text.size() - 2), [](char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  });
 }
 
 // Where the part after scheme and authority starts (0 when there is no authority).
@@ -77,7 +94,7 @@ std::size_t after_authority(std::string_view text) {
     return 0;
   }
   const std::string_view scheme = text.substr(0, slashes);
-  if (!scheme.empty() && (scheme.back() != ':' || scheme.find_first_of("/?#") != scheme.npos)) {
+  if (!scheme.empty() && !is_scheme_and_colon(scheme)) {
     return 0;
   }
   return std::min(text.find_first_of("/?#", slashes + 2), text.size());
@@ -99,6 +116,16 @@ std::string encode_unsafe(std::string_view text) {
     }
   }
   return out;
+}
+
+// Only unreserved characters and "/", and no segment "." or "..".
+bool is_plain_path(std::string_view path) {
+  const bool plain_characters = std::ranges::all_of(path, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
+  });
+  return plain_characters && !path.ends_with("/.") && !path.ends_with("/..") &&
+         path.find("/./") == std::string_view::npos && path.find("/../") == std::string_view::npos;
 }
 
 std::optional<std::string> get(CURLU* handle, CURLUPart part, unsigned flags = 0) {
@@ -153,6 +180,24 @@ class UrlParts {
     return url;
   }
 
+  // The hrefs of OpenProject's records are absolute paths such as /api/v3/work_packages/5, one
+  // resolved per request. When the reference is such a path of plain characters (letters,
+  // digits, "-", ".", "_", "~" and "/", no "." or ".." segment) and this URL has no query or
+  // fragment, the resolution only replaces the path, and nothing in it needs encoding or
+  // normalising: the result is built directly instead of through a libcurl URL handle, which
+  // costs a round of setting and reading back every part. Anything else returns nullopt.
+  static std::optional<Url> join_plain_path(const Url& base, std::string_view reference) {
+    if (!reference.starts_with('/') || reference.starts_with("//") || base.host_.empty() ||
+        base.query_ || !base.text_.ends_with(base.path_) || !is_plain_path(reference)) {
+      return std::nullopt;
+    }
+    Url url = base;
+    url.text_.resize(base.text_.size() - base.path_.size());
+    url.text_ += reference;
+    url.path_ = reference;
+    return url;
+  }
+
   static Handle handle_of(const Url& url) {
     Handle handle = new_handle();
     set(handle.get(), CURLUPART_URL, url.text_);
@@ -160,13 +205,32 @@ class UrlParts {
   }
 };
 
-Url Url::parse(std::string_view text) {
+namespace {
+
+Url parse_once(std::string_view text) {
   Handle handle = new_handle();
   set(handle.get(), CURLUPART_URL, encode_unsafe(clean(text)));
   return UrlParts::from(handle.get());
 }
 
+// libcurl decodes percent-escapes in a host that it reads from a form without "//" after the
+// scheme ("http:/%7F/") or from a reference ("///%7F"), and writes the decoded bytes raw into
+// the URL's text. Such a text does not parse again; it is refused with the reason it gives.
+Url checked(Url url) {
+  parse_once(url.text());
+  return url;
+}
+
+}  // namespace
+
+Url Url::parse(std::string_view text) {
+  return checked(parse_once(text));
+}
+
 Url Url::join(std::string_view reference) const {
+  if (auto direct = UrlParts::join_plain_path(*this, reference)) {
+    return std::move(*direct);
+  }
   Handle handle = UrlParts::handle_of(*this);
   const std::string cleaned = encode_unsafe(clean(reference));
   // libcurl resolves an empty or fragment-only reference against the root, not the document.
@@ -178,7 +242,26 @@ Url Url::join(std::string_view reference) const {
   } else {
     set(handle.get(), CURLUPART_URL, cleaned);
   }
-  return UrlParts::from(handle.get());
+  return checked(UrlParts::from(handle.get()));
+}
+
+Url Url::with_query_pair(std::string_view name, std::string_view value) const {
+  // libcurl (7.88) lower-cases the hex digits of every percent-encoding in a part it is handed,
+  // CURLU_APPENDQUERY included, which would change the URLs sent and the texts that show them.
+  // So the pair goes into the text form, whose query and fragment are already encoded, and the
+  // result is parsed once.
+  std::string text = text_;
+  const std::size_t end = std::min(text.find('#'), text.size());
+  const std::size_t question = text.find('?');
+  std::string pair;
+  if (question >= end) {
+    pair.push_back('?');
+  } else if (end > question + 1) {
+    pair.push_back('&');
+  }
+  pair += form_urlencode(name) + "=" + form_urlencode(value);
+  text.insert(end, pair);
+  return parse(text);
 }
 
 Url read_json(json::Tag<Url>, json::Source& source) {

@@ -100,5 +100,14 @@ TEST(CalendarDateTest, WritesYearsOutsideFourDigitsWithSign) {
   EXPECT_EQ(fmt::format("{}", *CalendarDate::from_ymd(2024, 3, 5)), "2024-03-05");
 }
 
+// The calendar's years end where std::chrono's do; a year beyond is refused, never wrapped.
+TEST(CalendarDateTest, YearsBeyondTheCalendarRangeAreRefused) {
+  EXPECT_EQ(CalendarDate::from_ymd(32767, 12, 31)->to_string(), "+32767-12-31");
+  EXPECT_EQ(CalendarDate::from_ymd(-32767, 1, 1)->to_string(), "-32767-01-01");
+  EXPECT_FALSE(CalendarDate::from_ymd(32768, 1, 1).has_value());
+  EXPECT_FALSE(CalendarDate::from_ymd(-32768, 1, 1).has_value());
+  EXPECT_FALSE(CalendarDate::from_ymd(40000, 1, 1).has_value());
+}
+
 }  // namespace
 }  // namespace platform

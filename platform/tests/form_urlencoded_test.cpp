@@ -24,29 +24,4 @@ TEST(FormUrlencodedTest, JoinsPairs) {
   EXPECT_EQ(platform::form_urlencode_pairs({{"offset", "1"}, {"a b", ""}}), "offset=1&a+b=");
 }
 
-TEST(FormUrlencodedTest, AppendsPairsToTheQuery) {
-  struct Case {
-    std::string url;
-    platform::QueryPairs pairs;
-    std::string expected;
-  };
-  const std::vector<Case> cases{
-      {"http://h/api/v3/projects", {}, "http://h/api/v3/projects"},
-      {"http://h/p", {{"offset", "0"}}, "http://h/p?offset=0"},
-      {"http://h/p?a=1", {{"offset", "2"}}, "http://h/p?a=1&offset=2"},
-      {"http://h/p?", {{"offset", "2"}}, "http://h/p?offset=2"},
-      {"http://h/p?a=1&", {{"b", "2"}}, "http://h/p?a=1&&b=2"},
-      {"http://h/p#frag",
-       {{"offset", "1"}, {"filters", "a b&c"}},
-       "http://h/p?offset=1&filters=a+b%26c#frag"},
-      {"http://h/p?a=1#f?g", {{"b", "2"}}, "http://h/p?a=1&b=2#f?g"},
-      {"http://h/p#f?g", {{"b", "2"}}, "http://h/p?b=2#f?g"},
-  };
-  for (const auto& c : cases) {
-    std::string url = c.url;
-    platform::append_query_pairs(url, c.pairs);
-    EXPECT_EQ(url, c.expected) << c.url;
-  }
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 #include <platform/text.hpp>
 
 #include <fake_server.hpp>
+#include <hostile_answers.hpp>
 #include <raw_fake_server.hpp>
 #include <scoped_env.hpp>
 #include <test_certificates.hpp>
@@ -294,6 +295,58 @@ TEST_F(HttpClientTest, BodyThatBreaksOffIsABodyError) {
   EXPECT_EQ(head_only.header("Content-Type"), "application/json");
 }
 
+TEST_F(HttpClientTest, TricklingServerEndsInTimeoutErrorAfterTheTotalTime) {
+  RawFakeServer server(
+      fakes::trickle(CannedResponse::json(std::string(1000, ' ')), std::chrono::milliseconds(5)));
+  platform::HttpClientOptions options;
+  options.total_timeout = std::chrono::seconds(1);
+  const auto start = std::chrono::steady_clock::now();
+
+  const auto error = error_of(HttpClient(options), get(server.url("/slow")));
+
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_TRUE(error.is_timeout());
+  EXPECT_THAT(error.text(), StartsWith("error reading response body from url (" +
+                                       server.url("/slow") + "): operation timed out: "));
+  ASSERT_TRUE(error.head().has_value());
+  EXPECT_EQ(error.head()->status, 200);
+}
+
+TEST_F(HttpClientTest, AnswerLargerThanTheLimitIsABodyError) {
+  server_.on("GET", "/fits", CannedResponse::json(std::string(1000, ' ')));
+  RawFakeServer endless(fakes::endless_body("application/json"));
+  platform::HttpClientOptions options;
+  options.max_body_bytes = 1000;
+  const HttpClient client(options);
+
+  EXPECT_EQ(client.send(get(server_.url("/fits"))).body.size(), 1000u);
+  const auto error = error_of(client, get(endless.url("/")));
+
+  EXPECT_EQ(error.kind(), HttpErrorKind::Body);
+  EXPECT_EQ(error.text(), "error reading response body from url (" + endless.url("/") +
+                              "): the answer is larger than the limit of 1000 bytes");
+  ASSERT_TRUE(error.head().has_value());
+  EXPECT_EQ(error.head()->status, 200);
+}
+
+TEST(HttpClientLimitsTest, DefaultsAndTheirEnvironmentVariables) {
+  ScopedEnv env;
+  env.set("WERKMOLCH_HTTP_TOTAL_TIMEOUT", std::nullopt);
+  env.set("WERKMOLCH_HTTP_MAX_BODY_BYTES", std::nullopt);
+  EXPECT_EQ(platform::default_total_timeout(), std::chrono::seconds(1800));
+  EXPECT_EQ(platform::default_max_body_bytes(), std::size_t{256} << 20);
+  env.set("WERKMOLCH_HTTP_TOTAL_TIMEOUT", "7");
+  env.set("WERKMOLCH_HTTP_MAX_BODY_BYTES", "4096");
+  EXPECT_EQ(platform::default_total_timeout(), std::chrono::seconds(7));
+  EXPECT_EQ(platform::default_max_body_bytes(), 4096u);
+  for (const char* ignored : {"0", "-1", "12x", "", "99999999999999999999999"}) {
+    env.set("WERKMOLCH_HTTP_TOTAL_TIMEOUT", ignored);
+    env.set("WERKMOLCH_HTTP_MAX_BODY_BYTES", ignored);
+    EXPECT_EQ(platform::default_total_timeout(), std::chrono::seconds(1800)) << ignored;
+    EXPECT_EQ(platform::default_max_body_bytes(), std::size_t{256} << 20) << ignored;
+  }
+}
+
 TEST(HttpClientRawAnswerTest, KeepsAnswersWithoutContentTypeAndFirstOfRepeatedFields) {
   ScopedEnv env;
   env.clear_network_variables();
@@ -346,6 +399,16 @@ TEST_F(HttpClientTlsTest, RefusesAnUnknownCa) {
   EXPECT_EQ(error.kind(), HttpErrorKind::Tls);
   EXPECT_THAT(error.text(), HasSubstr("certificate"));
   EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(HttpClientTlsTest, RefusesACertificateForAnotherHostEvenFromATrustedCa) {
+  env_.set("SSL_CERT_FILE", fakes::test_certificates().ca_cert_file);
+  FakeServer other_name(FakeServer::Scheme::HttpsForAnotherName);
+  other_name.on("GET", "/secure", CannedResponse::json("{}"));
+  const auto error = error_of(HttpClient(), get(other_name.url("/secure")));
+  EXPECT_EQ(error.kind(), HttpErrorKind::Tls);
+  EXPECT_THAT(error.text(), HasSubstr("127.0.0.1"));
+  EXPECT_TRUE(other_name.requests().empty());
 }
 
 class HttpClientProxyTest : public ::testing::Test {

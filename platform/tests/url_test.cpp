@@ -1,3 +1,4 @@
+#include <platform/form_urlencoded.hpp>
 #include <platform/json_reader.hpp>
 #include <platform/url.hpp>
 
@@ -30,6 +31,7 @@ TEST(UrlTest, ParsesAndNormalises) {
       {"HTTPS://Host.Example:443/a/../b?q=1#f", "https://host.example/b?q=1#f"},
       {"http://h:8080/x", "http://h:8080/x"},
       {"  http://h/a\tb \n", "http://h/ab"},
+      {"\x7fhttp://h/a\x7f", "http://h/a"},
       {"http://h/a b?x=ä", "http://h/a%20b?x=%C3%A4"},
       {"http://h/a%20b", "http://h/a%20b"},
       {"http://[::1]:3000/api", "http://[::1]:3000/api"},
@@ -43,6 +45,12 @@ TEST(UrlTest, ParsesAndNormalises) {
       {"http://", "error: empty host"},
       {"http://[zz]/", "error: invalid IPv6 address"},
       {"nosuchscheme://h/", "error: unsupported URL scheme"},
+      {"http:/h/x", "http://h/x"},
+      // libcurl decodes these hosts into bytes that the URL's own text then does not parse with
+      // (found by fuzzing)
+      {"http:/%7F/x", "error: invalid domain character"},
+      {"http:/\x7f/proj?x=1", "error: invalid domain character"},
+      {"http:/\xb8\xff\x7f/i", "error: invalid domain character"},
   };
   for (const auto& [text, want] : cases) {
     EXPECT_EQ(parsed(text), want) << text;
@@ -76,10 +84,42 @@ TEST(UrlTest, JoinsReferences) {
       {"http://h/pm/", "https://o/z", "https://o/z"},
       {"http://h/pm/", "a b", "http://h/pm/a%20b"},
       {"http://h/pm/", "http://h:99999/", "error: invalid port number"},
+      // Plain absolute paths, the hrefs of records, are joined without libcurl; these show
+      // that the result is the same as through it.
+      {"http://user:pw@h:8080/api/v3/", "/api/v3/work_packages/5",
+       "http://user:pw@h:8080/api/v3/work_packages/5"},
+      {"https://Host:443/pm/api/v3/", "/pm/api/v3/time_entries/1.x~_-",
+       "https://host/pm/api/v3/time_entries/1.x~_-"},
+      {"http://h/pm/", "/a/./b", "http://h/a/b"},
+      {"http://h/pm/", "/a/b/..", "http://h/a/"},
+      {"http://h/pm/", "/a/b/.", "http://h/a/b/"},
+      {"http://h/pm/", "/a/..b/.c", "http://h/a/..b/.c"},
+      {"http://h/pm/?q=1", "/a", "http://h/a"},
+      {"http://h/pm/#f", "/a", "http://h/a"},
+      {"http://h/pm/", "/a%2Fb", "http://h/a%2Fb"},
+      {"http://h/pm/", "/a?b=1", "http://h/a?b=1"},
+      // DEL counts as a control: dropped at either end, encoded inside; a host that libcurl
+      // decodes out of the reference is checked again
+      {"http://h/", "\x7f/a\x7f", "http://h/a"},
+      {"http://h/",
+       "a\x7f"
+       "b",
+       "http://h/a%7Fb"},
+      {"http://h/", "///\x7f", "error: empty host"},
+      {"http://h/", "///%7F", "error: invalid domain character"},
+      {"http://h/", "//\x7f/x", "error: invalid domain character"},
+      // not a scheme before "//": the whole reference is a path, its unsafe bytes encoded
+      // (found by fuzzing)
+      {"http://h/", "e>:x\xbchttps://u>", "http://h/e%3E:x%BChttps://u%3E"},
   };
   for (const auto& [base, reference, want] : cases) {
     EXPECT_EQ(joined(base, reference), want) << base << " + " << reference;
   }
+  const Url direct = Url::parse("http://h:8080/api/v3/").join("/api/v3/work_packages/5");
+  EXPECT_EQ(direct.path(), "/api/v3/work_packages/5");
+  EXPECT_EQ(direct.port(), 8080);
+  EXPECT_EQ(direct.query(), std::nullopt);
+  EXPECT_EQ(direct, Url::parse("http://h:8080/api/v3/work_packages/5"));
 }
 
 TEST(UrlTest, JsonForm) {
@@ -99,6 +139,34 @@ TEST(UrlTest, JsonForm) {
             "invalid port number: \"http://h:70000\" at line 1 column 16");
   EXPECT_EQ(message("5"),
             "invalid type: integer `5`, expected a string representing an URL at line 1 column 1");
+}
+
+TEST(UrlTest, QueryPairsAreAppendedToTheParsedUrl) {
+  struct Case {
+    std::string url;
+    platform::QueryPairs pairs;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"http://h/api/v3/projects", {}, "http://h/api/v3/projects"},
+      {"http://h/p", {{"offset", "0"}}, "http://h/p?offset=0"},
+      {"http://h/p?a=1", {{"offset", "2"}}, "http://h/p?a=1&offset=2"},
+      {"http://h/p?", {{"offset", "2"}}, "http://h/p?offset=2"},
+      {"http://h/p?a=1&", {{"b", "2"}}, "http://h/p?a=1&&b=2"},
+      {"http://H:80/p", {{"b", "2"}}, "http://h/p?b=2"},
+      {"http://h/p#frag",
+       {{"offset", "1"}, {"filters", "a b&c"}},
+       "http://h/p?offset=1&filters=a+b%26c#frag"},
+      {"http://h/p?a=1#f?g", {{"b", "2"}}, "http://h/p?a=1&b=2#f?g"},
+      {"http://h/p#f?g", {{"b", "2"}}, "http://h/p?b=2#f?g"},
+  };
+  for (const auto& c : cases) {
+    auto url = platform::Url::parse(c.url);
+    for (const auto& [name, value] : c.pairs) {
+      url = url.with_query_pair(name, value);
+    }
+    EXPECT_EQ(url.text(), c.expected) << c.url;
+  }
 }
 
 }  // namespace

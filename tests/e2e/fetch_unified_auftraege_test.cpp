@@ -2,14 +2,13 @@
 // a file, compared byte for byte with the files under expected/, and the failures that must
 // leave the output alone.
 #include "support/cli.hpp"
+#include "support/files.hpp"
 
 #include <fake_grist.hpp>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fstream>
-#include <sstream>
 
 namespace e2e {
 namespace {
@@ -20,16 +19,6 @@ using ::testing::HasSubstr;
 
 constexpr std::string_view kEmptyDocument =
     "<?xml version=\"1.0\"?>\n<beauftragbar>\n</beauftragbar>\n\n";
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw std::runtime_error("cannot open " + path.string());
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::string source_file(std::string_view relative) {
   return read_file(std::filesystem::path(WERKMOLCH_SOURCE_DIR) / "tests/e2e" / relative);

@@ -92,6 +92,7 @@ TEST_F(FrameTest, ConfigurationFailuresStopWithStatusOne) {
                               "\":\n    trailing characters at line 3 column 2"},
       {not_utf8.string(), "Error while reading file \"" + not_utf8.string() +
                               "\": stream did not contain valid UTF-8"},
+      {"/dev/zero", "Error while reading file \"/dev/zero\": not a regular file"},
   };
   for (const auto& c : cases) {
     const auto result = run_cli({"-c", c.path, "list-projects"});

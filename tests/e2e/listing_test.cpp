@@ -29,11 +29,6 @@ FakeWorkPackage costly_work_package(std::uint64_t id) {
   return wp;
 }
 
-std::string costly_line(std::uint64_t id) {
-  const std::uint64_t cents = id * 123456;
-  return fmt::format("#{}\t{},{:02} EUR\tStraße {}\n", id, cents / 100, cents % 100, id);
-}
-
 // The slug lookup's one page, then the given pages of the project's work packages.
 std::vector<std::string> work_package_pages(std::initializer_list<int> pages) {
   std::vector<std::string> lines{"GET /api/v3/projects?offset=1"};
@@ -127,29 +122,43 @@ TEST_F(ListingTest, ProjectWithoutWorkPackagesPrintsOnlyTheSum) {
   EXPECT_EQ(request_lines(op_), work_package_pages({1}));
 }
 
+// Two work packages a page: five fill three pages; four fill two, yet the separator counts one
+// page too many when the total is a whole multiple of the page size.
 TEST_F(ListingTest, PagesAreSeparatedAndCountedOnePageTooManyOnAWholeMultiple) {
   struct Case {
     std::uint64_t count;
     std::initializer_list<int> pages;
+    std::string out;
   };
-  for (const Case c : {Case{45, {1, 2, 3}}, Case{40, {1, 2}}}) {
+  const Case cases[] = {
+      {5,
+       {1, 2, 3},
+       "#1\t1234,56 EUR\tStraße 1\n"
+       "#2\t2469,12 EUR\tStraße 2\n"
+       "--- 2/3\n"
+       "#3\t3703,68 EUR\tStraße 3\n"
+       "#4\t4938,24 EUR\tStraße 4\n"
+       "--- 3/3\n"
+       "#5\t6172,80 EUR\tStraße 5\n"
+       "Toal Costs: 18518,40 EUR\n"},
+      {4,
+       {1, 2},
+       "#1\t1234,56 EUR\tStraße 1\n"
+       "#2\t2469,12 EUR\tStraße 2\n"
+       "--- 2/3\n"
+       "#3\t3703,68 EUR\tStraße 3\n"
+       "#4\t4938,24 EUR\tStraße 4\n"
+       "Toal Costs: 12345,60 EUR\n"},
+  };
+  for (const Case& c : cases) {
     FakeOpenProject op;
+    op.set_page_size(2);
     op.add_project({kProjectId, "bauhof", "Bauhof"});
     op.generate_work_packages(kProjectId, c.count, 1, costly_work_package);
-    std::string expected;
-    std::uint64_t sum = 0;
-    for (std::uint64_t id = 1; id <= c.count; ++id) {
-      expected += costly_line(id);
-      sum += id * 123456;
-      if (id % 20 == 0 && id < c.count) {
-        expected += fmt::format("--- {}/3\n", id / 20 + 1);
-      }
-    }
-    expected += fmt::format("Toal Costs: {},{:02} EUR\n", sum / 100, sum % 100);
 
     const auto result = run_cli_against(op, {"list-work-packages", "--project", "bauhof"});
     EXPECT_EQ(result.exit_status, 0) << c.count;
-    EXPECT_EQ(result.out, expected) << c.count;
+    EXPECT_EQ(result.out, c.out) << c.count;
     EXPECT_EQ(result.err, "") << c.count;
     EXPECT_EQ(request_lines(op), work_package_pages(c.pages)) << c.count;
     EXPECT_EQ(op.server().connection_count(), 1u) << c.count;
@@ -222,7 +231,7 @@ TEST_F(ListingTest, PageSizeZeroFailsAfterThePageAndBeforeAnySeparator) {
       CannedResponse::hal_json(fakes::openproject_json::collection(5, 0, 1, elements, "/").dump()));
   const auto result = list_work_packages();
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, costly_line(3));
+  EXPECT_EQ(result.out, "#3\t3703,68 EUR\tStraße 3\n");
   EXPECT_EQ(mask_timestamps(result.err), final_report("attempt to divide by zero"));
 }
 
@@ -244,7 +253,10 @@ TEST_F(ListingTest, FailedLaterPageKeepsTheLinesPrintedSoFar) {
              });
   const auto result = list_work_packages();
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out, costly_line(1) + costly_line(2) + "--- 2/3\n");
+  EXPECT_EQ(result.out,
+            "#1\t1234,56 EUR\tStraße 1\n"
+            "#2\t2469,12 EUR\tStraße 2\n"
+            "--- 2/3\n");
   EXPECT_EQ(mask_timestamps(result.err),
             server_error_report(op_.api_url("projects/7/work_packages") + "?offset=2"));
   EXPECT_EQ(request_lines(op_), work_package_pages({1, 2}));

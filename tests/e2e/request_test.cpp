@@ -196,11 +196,22 @@ TEST_F(RequestTest, UnreachableServerStopsWithTheRequestErrorText) {
             std::string(kStopLine) + "Error while sending an HTTP request\n");
 }
 
+// "///\x7f" once gave a DEL byte as host and then failed with only "invalid domain character".
 TEST_F(RequestTest, UnresolvablePathStopsBeforeAnyTraffic) {
-  const auto result = request({"GET", "http://[zz/"});
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_THAT(mask_timestamps(result.err), StartsWith(kStopLine));
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://[zz/", R"("http://[zz/")"},
+      {"//\x7f/x", R"("//\u{7f}/x")"},
+      {"///\x7f", R"("///\u{7f}")"},
+      {"///%7F", R"("///%7F")"},
+  };
+  for (const auto& [path, quoted] : cases) {
+    const auto result = request({"GET", path});
+    EXPECT_EQ(result.exit_status, 1) << quoted;
+    EXPECT_EQ(result.out, "") << quoted;
+    EXPECT_EQ(mask_timestamps(result.err),
+              fmt::format("{}The request path {} does not resolve against the API base URL\n",
+                          kStopLine, quoted));
+  }
   EXPECT_THAT(op_.requests(), IsEmpty());
 }
 

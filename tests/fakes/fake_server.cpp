@@ -128,10 +128,12 @@ struct FakeServer::Impl {
 
 FakeServer::FakeServer(Scheme scheme) : impl_(std::make_unique<Impl>()) {
   impl_->scheme = scheme;
-  if (scheme == Scheme::Https) {
+  if (scheme != Scheme::Http) {
     const auto& certs = test_certificates();
-    impl_->server = std::make_unique<httplib::SSLServer>(certs.server_cert_file.c_str(),
-                                                         certs.server_key_file.c_str());
+    const std::string& cert =
+        scheme == Scheme::Https ? certs.server_cert_file : certs.other_name_cert_file;
+    impl_->server =
+        std::make_unique<httplib::SSLServer>(cert.c_str(), certs.server_key_file.c_str());
   } else {
     impl_->server = std::make_unique<httplib::Server>();
   }
@@ -170,7 +172,7 @@ int FakeServer::port() const {
 }
 
 std::string FakeServer::origin() const {
-  return fmt::format("{}://127.0.0.1:{}", impl_->scheme == Scheme::Https ? "https" : "http",
+  return fmt::format("{}://127.0.0.1:{}", impl_->scheme == Scheme::Http ? "http" : "https",
                      impl_->port);
 }
 

@@ -27,7 +27,8 @@ using Handler = std::function<CannedResponse(const RecordedRequest&)>;
 // ("http://host/path"); they are recorded and routed as they are.
 class FakeServer {
  public:
-  enum class Scheme { Http, Https };
+  // HttpsForAnotherName presents a certificate for another host than 127.0.0.1.
+  enum class Scheme { Http, Https, HttpsForAnotherName };
 
   // Https uses test_certificates(): trust its CA through SSL_CERT_FILE.
   explicit FakeServer(Scheme scheme = Scheme::Http);

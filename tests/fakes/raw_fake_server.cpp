@@ -72,8 +72,36 @@ int peer_port(int fd) {
 
 }  // namespace
 
+bool RawConnection::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (stopping_) {
+      return false;
+    }
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool RawConnection::pause(std::chrono::milliseconds duration) const {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (!stopping_ && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return !stopping_;
+}
+
+void RawConnection::reset() {
+  const linger abort{1, 0};  // closing the socket now sends a reset
+  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  reset_ = true;
+}
+
 struct RawFakeServer::Impl {
-  RawHandler handler;
+  StreamHandler handler;
   int listener = -1;
   int port = 0;
   std::atomic<bool> stopping{false};
@@ -129,16 +157,11 @@ struct RawFakeServer::Impl {
       std::lock_guard lock(mutex);
       requests.push_back(*request);
     }
-    const std::string answer = handler(*request);
-    std::size_t written = 0;
-    while (written < answer.size()) {
-      const ssize_t n = write(fd, answer.data() + written, answer.size() - written);
-      if (n <= 0) {
-        return;
-      }
-      written += static_cast<std::size_t>(n);
+    RawConnection connection(fd, stopping);
+    handler(connection, *request);
+    if (!connection.was_reset()) {
+      shutdown(fd, SHUT_WR);
     }
-    shutdown(fd, SHUT_WR);
   }
 
   void run() {
@@ -156,7 +179,13 @@ struct RawFakeServer::Impl {
   }
 };
 
-RawFakeServer::RawFakeServer(RawHandler handler) : impl_(std::make_unique<Impl>()) {
+RawFakeServer::RawFakeServer(RawHandler handler)
+    : RawFakeServer(StreamHandler(
+          [handler = std::move(handler)](RawConnection& connection, const RecordedRequest& r) {
+            connection.send(handler(r));
+          })) {}
+
+RawFakeServer::RawFakeServer(StreamHandler handler) : impl_(std::make_unique<Impl>()) {
   impl_->handler = std::move(handler);
   impl_->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};

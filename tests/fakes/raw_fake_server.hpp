@@ -2,6 +2,8 @@
 
 #include "recorded_request.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,8 +20,11 @@ namespace fakes {
 class RawFakeServer {
  public:
   using RawHandler = std::function<std::string(const RecordedRequest&)>;
+  // Writes the answer itself, piece by piece (see RawConnection).
+  using StreamHandler = std::function<void(class RawConnection&, const RecordedRequest&)>;
 
   explicit RawFakeServer(RawHandler handler);
+  explicit RawFakeServer(StreamHandler handler);
   explicit RawFakeServer(const CannedResponse& response);
   ~RawFakeServer();
   RawFakeServer(const RawFakeServer&) = delete;
@@ -35,6 +40,26 @@ class RawFakeServer {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// The connection a StreamHandler answers on: for answers that trickle, break off with a TCP
+// reset or never end.
+class RawConnection {
+ public:
+  RawConnection(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
+
+  // Writes all of `bytes`; false once the client has gone or the server stops.
+  bool send(std::string_view bytes);
+  // Waits, waking early when the server stops; false when it does.
+  bool pause(std::chrono::milliseconds duration) const;
+  // Ends the connection with a TCP reset instead of an orderly close.
+  void reset();
+  bool was_reset() const { return reset_; }
+
+ private:
+  int fd_;
+  const std::atomic<bool>& stopping_;
+  bool reset_ = false;
 };
 
 // The bytes of an answer with `response`'s status, fields and body, a Content-Length and

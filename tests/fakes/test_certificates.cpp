@@ -68,6 +68,18 @@ void write_pem(const std::string& path, X509* cert, EVP_PKEY* key) {
         "writing a key");
 }
 
+Cert server_cert(EVP_PKEY* key, const char* name, const char* alt_names, long serial, X509* ca,
+                 EVP_PKEY* ca_key) {
+  Cert server = new_cert(key, name, serial, ca);
+  add_extension(server.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
+  add_extension(server.get(), ca, NID_key_usage, "critical,digitalSignature");
+  add_extension(server.get(), ca, NID_ext_key_usage, "serverAuth");
+  add_extension(server.get(), ca, NID_subject_alt_name, alt_names);
+  add_extension(server.get(), ca, NID_authority_key_identifier, "keyid:always");
+  check(X509_sign(server.get(), ca_key, EVP_sha256()) > 0, "signing a server cert");
+  return server;
+}
+
 // Owns the directory for the life of the process.
 struct CertificateFiles {
   TestCertificates paths;
@@ -81,6 +93,7 @@ struct CertificateFiles {
     paths.ca_cert_dir = dir_template + "/ca-dir";
     paths.server_cert_file = dir_template + "/server.pem";
     paths.server_key_file = dir_template + "/server-key.pem";
+    paths.other_name_cert_file = dir_template + "/other-name.pem";
 
     Key ca_key = new_key();
     Cert ca = new_cert(ca_key.get(), "werkmolch test CA", 1, nullptr);
@@ -90,13 +103,10 @@ struct CertificateFiles {
     check(X509_sign(ca.get(), ca_key.get(), EVP_sha256()) > 0, "signing the CA");
 
     Key server_key = new_key();
-    Cert server = new_cert(server_key.get(), "localhost", 2, ca.get());
-    add_extension(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
-    add_extension(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature");
-    add_extension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-    add_extension(server.get(), ca.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-    add_extension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
-    check(X509_sign(server.get(), ca_key.get(), EVP_sha256()) > 0, "signing the server cert");
+    Cert server = server_cert(server_key.get(), "localhost", "DNS:localhost,IP:127.0.0.1", 2,
+                              ca.get(), ca_key.get());
+    Cert other_name = server_cert(server_key.get(), "other.invalid", "DNS:other.invalid", 3,
+                                  ca.get(), ca_key.get());
 
     write_pem(paths.ca_cert_file, ca.get(), nullptr);
     std::filesystem::create_directory(paths.ca_cert_dir);
@@ -105,6 +115,7 @@ struct CertificateFiles {
     write_pem(hashed, ca.get(), nullptr);
     write_pem(paths.server_cert_file, server.get(), nullptr);
     write_pem(paths.server_key_file, nullptr, server_key.get());
+    write_pem(paths.other_name_cert_file, other_name.get(), nullptr);
   }
 
   ~CertificateFiles() {

@@ -14,6 +14,9 @@ struct TestCertificates {
   std::string ca_cert_dir;
   std::string server_cert_file;
   std::string server_key_file;
+  // Signed by the same authority for "other.invalid" only: a server that presents it on
+  // 127.0.0.1 must fail the client's host name check.
+  std::string other_name_cert_file;
 };
 
 // Made on first use, once per process; the directory is removed when the process exits.

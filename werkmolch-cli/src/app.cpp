@@ -35,16 +35,8 @@ Config load_config_or_stop(const std::filesystem::path& path) {
   }
 }
 
-}  // namespace
-
-int run_main(int argc, const char* const* argv) {
-  // A write to a closed pipe must fail as an ordinary write error, not kill the process.
-  std::signal(SIGPIPE, SIG_IGN);
-
-  Args args = parse_command_line(argc, argv);
-  platform::log::init_from_env(args.verbose);
-  Config config = load_config_or_stop(args.configuration_file);
-
+// The subcommand, with every error it ends in turned into the report.
+void run_reported(Args args, Config config) {
   try {
     dispatch(std::move(args.command), std::move(config));
   } catch (const platform::ComponentError& error) {
@@ -53,6 +45,26 @@ int run_main(int argc, const char* const* argv) {
     report(platform::Error("memory allocation failed"));
   } catch (const std::exception& error) {
     report(platform::Error(error.what()));
+  }
+}
+
+}  // namespace
+
+int run_main(int argc, const char* const* argv) {
+  // A write to a closed pipe must fail as an ordinary write error, not kill the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  auto args = parse_command_line(argc, argv);
+  if (!args) {
+    return args.error();
+  }
+  platform::log::init_from_env(args->verbose);
+  // The one way out of a run besides its end: an explicit stop anywhere below unwinds to here.
+  try {
+    Config config = load_config_or_stop(args->configuration_file);
+    run_reported(std::move(*args), std::move(config));
+  } catch (const platform::ExplicitStop& stop) {
+    return stop.finish();
   }
   return 0;
 }

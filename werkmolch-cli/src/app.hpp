@@ -3,8 +3,8 @@
 namespace werkmolch_cli {
 
 // The whole run: command line, logger, configuration, one subcommand, and the final report.
-// Returns the exit status (0); the explicit stops (status 1) and the command-line parser
-// (status 0 or 2) end the process themselves.
+// Returns the exit status: the command-line parser's (0 or 2) when it ends the run, 1 after an
+// explicit stop, else 0. Nothing below it ends the process.
 int run_main(int argc, const char* const* argv);
 
 }  // namespace werkmolch_cli

@@ -351,7 +351,7 @@ std::expected<Args, CommandLineExit> parse_arguments(std::span<const std::string
   }
 }
 
-Args parse_command_line(int argc, const char* const* argv) {
+std::expected<Args, int> parse_command_line(int argc, const char* const* argv) {
   const std::vector<std::string> arguments(argv, argv + argc);
   auto parsed = parse_arguments(arguments);
   if (parsed) {
@@ -361,7 +361,7 @@ Args parse_command_line(int argc, const char* const* argv) {
   std::FILE* stream = exit.stream == CommandLineExit::Stream::Stdout ? stdout : stderr;
   std::fwrite(exit.text.data(), 1, exit.text.size(), stream);
   std::fflush(stream);
-  std::exit(exit.status);
+  return std::unexpected(exit.status);
 }
 
 }  // namespace werkmolch_cli

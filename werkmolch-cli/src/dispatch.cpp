@@ -1,10 +1,14 @@
 #include "dispatch.hpp"
 
+#include "cmd/create_dauerauftraege.hpp"
 #include "cmd/fetch_unified_auftraege.hpp"
+#include "cmd/fetch_work_costs.hpp"
 #include "cmd/list_custom_field_values.hpp"
 #include "cmd/list_projects.hpp"
 #include "cmd/list_work_packages.hpp"
 #include "cmd/request.hpp"
+#include "cmd/sync_hhst.hpp"
+#include "cmd/sync_taetigkeiten.hpp"
 
 #include <platform/error.hpp>
 #include <werkmolch_openproject/handle.hpp>
@@ -15,10 +19,6 @@ namespace werkmolch_cli {
 namespace {
 
 using werkmolch_openproject::OpenProjectHandle;
-
-[[noreturn]] void not_built(std::string_view subcommand) {
-  throw platform::Error(fmt::format("{} is not built yet", subcommand));
-}
 
 // The subcommands that only talk to OpenProject get the handle built here; the configuration
 // stays with the main task. The others get the whole configuration and build what they need.
@@ -34,17 +34,16 @@ struct Dispatcher {
     cmd::list_work_packages::run(handle(), c.arguments);
   }
   void operator()(const ListProjects&) { cmd::list_projects::run(handle()); }
-  void operator()(const FetchWorkCosts&) {
-    handle();
-    not_built("fetch-work-costs");
-  }
+  void operator()(const FetchWorkCosts& c) { cmd::fetch_work_costs::run(handle(), c.arguments); }
   void operator()(const FetchUnifiedAuftraege& c) {
     cmd::fetch_unified_auftraege::run(config, c.arguments);
   }
   void operator()(const Request& c) { cmd::request::run(handle(), c.arguments); }
-  void operator()(const SyncHhst&) { not_built("sync-hhst"); }
-  void operator()(const SyncTaetigkeiten&) { not_built("sync-taetigkeiten"); }
-  void operator()(const CreateDauerauftraege&) { not_built("create-dauerauftraege"); }
+  void operator()(const SyncHhst& c) { cmd::sync_hhst::run(config, c.arguments); }
+  void operator()(const SyncTaetigkeiten& c) { cmd::sync_taetigkeiten::run(config, c.arguments); }
+  void operator()(const CreateDauerauftraege& c) {
+    cmd::create_dauerauftraege::run(config, c.arguments);
+  }
 };
 
 }  // namespace

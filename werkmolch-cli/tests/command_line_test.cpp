@@ -167,69 +167,96 @@ TEST(CommandLineTest, SubcommandHelpShowsTheHelpTextsVerbatim) {
 
 struct Refusal {
   std::initializer_list<std::string> arguments;
-  std::string reason;  // a part of the error text
+  std::string error_line;  // the text's first line, exactly
 };
 
 TEST(CommandLineTest, RefusesMalformedCommandLines) {
   const Refusal refusals[] = {
       // global arguments and subcommands
-      {{"-c", "f.json"}, "subcommand"},
-      {{"list-projects"}, "--config"},
-      {{"list-projects", "-c", "f.json"}, "-c"},
+      {{"-c", "f.json"}, "error: A subcommand is required"},
+      {{"list-projects"}, "error: --config is required"},
+      {{"list-projects", "-c", "f.json"}, "error: --config is required"},
       {{"-c", "f.json", "list-projects", "--", "-v"},
-       "'--verbose' must come before the subcommand"},
-      {{"-c", "f.json", "list-projects", "--", "foo"}, "foo"},
-      {{"list-projects", "++", "-c", "f.json"}, "before the subcommand"},
-      {{"-c"}, "--config"},
-      {{"-c", "f.json", "-v", "-v", "list-projects"}, "'--verbose' cannot be used multiple times"},
-      {{"-c", "f.json", "-vv", "list-projects"}, "'--verbose' cannot be used multiple times"},
+       "error: the argument '--verbose' must come before the subcommand's name"},
+      {{"-c", "f.json", "list-projects", "--", "foo"},
+       "error: The following argument was not expected: foo"},
+      {{"list-projects", "++", "-c", "f.json"},
+       "error: the argument '--config' must come before the subcommand's name"},
+      {{"-c"}, "error: --config: 1 required CONFIGURATION_FILE missing"},
+      {{"-c", "f.json", "-v", "-v", "list-projects"},
+       "error: the argument '--verbose' cannot be used multiple times"},
+      {{"-c", "f.json", "-vv", "list-projects"},
+       "error: the argument '--verbose' cannot be used multiple times"},
       {{"-c", "a.json", "-c", "b.json", "list-projects"},
-       "'--config' cannot be used multiple times"},
+       "error: the argument '--config' cannot be used multiple times"},
       // a flag takes no value
-      {{"-c", "f.json", "--verbose=false", "list-projects"}, "'--verbose' takes no value"},
-      {{"-c", "f.json", "--verbose=", "list-projects"}, "'--verbose' takes no value"},
-      {{"-c", "f.json", "sync-hhst", "--apply=0", "--project", "p"}, "'--apply' takes no value"},
-      {{"-c", "f.json", "bogus"}, "unrecognized subcommand \"bogus\""},
-      {{"-c", "f.json", "--bogus", "list-projects"}, "--bogus"},
-      {{"-c", "f.json", "list-projects", "--bogus"}, "--bogus"},
-      {{"-c", "f.json", "list-projects", "extra"}, "extra"},
-      {{"-c", "f.json", "list-projects", "list-projects"}, "list-projects"},
-      {{"-c", "f.json", "list-projects", "--version"}, "--version"},
-      {{"help", "bogus"}, "unrecognized subcommand \"bogus\""},
-      {{"help", "list-projects", "request"}, "request"},
+      {{"-c", "f.json", "--verbose=false", "list-projects"},
+       "error: the argument '--verbose' takes no value"},
+      {{"-c", "f.json", "--verbose=", "list-projects"},
+       "error: the argument '--verbose' takes no value"},
+      {{"-c", "f.json", "sync-hhst", "--apply=0", "--project", "p"},
+       "error: the argument '--apply' takes no value"},
+      {{"-c", "f.json", "bogus"}, "error: unrecognized subcommand \"bogus\""},
+      {{"-c", "f.json", "--bogus", "list-projects"},
+       "error: The following argument was not expected: --bogus"},
+      {{"-c", "f.json", "list-projects", "--bogus"},
+       "error: The following argument was not expected: --bogus"},
+      {{"-c", "f.json", "list-projects", "extra"},
+       "error: The following argument was not expected: extra"},
+      {{"-c", "f.json", "list-projects", "list-projects"},
+       "error: The following argument was not expected: list-projects"},
+      {{"-c", "f.json", "list-projects", "--version"},
+       "error: The following argument was not expected: --version"},
+      {{"help", "bogus"}, "error: unrecognized subcommand \"bogus\""},
+      {{"help", "list-projects", "request"},
+       "error: The following argument was not expected: request"},
       // once-only arguments
       {{"-c", "f.json", "list-work-packages", "--project", "a", "--project", "b"},
-       "'--project' cannot be used multiple times"},
-      {{"-c", "f.json", "list-work-packages"}, "--project"},
-      {{"-c", "f.json", "list-work-packages", "--project"}, "--project"},
+       "error: the argument '--project' cannot be used multiple times"},
+      {{"-c", "f.json", "list-work-packages"}, "error: --project is required"},
+      {{"-c", "f.json", "list-work-packages", "--project"},
+       "error: --project: 1 required PROJECT missing"},
       {{"-c", "f.json", "sync-hhst", "--apply", "--apply", "--project", "p"},
-       "'--apply' cannot be used multiple times"},
-      {{"-c", "f.json", "sync-taetigkeiten", "--apply"}, "--project"},
-      {{"-c", "f.json", "list-custom-field-values", "--project", "p"}, "--custom-field"},
+       "error: the argument '--apply' cannot be used multiple times"},
+      {{"-c", "f.json", "sync-taetigkeiten", "--apply"}, "error: --project is required"},
+      {{"-c", "f.json", "list-custom-field-values", "--project", "p"},
+       "error: --custom-field is required"},
       {{"-c", "f.json", "fetch-unified-auftraege", "-o", "a.xml", "-o", "b.xml"},
-       "'--output' cannot be used multiple times"},
+       "error: the argument '--output' cannot be used multiple times"},
       // integers
       {{"-c", "f.json", "create-dauerauftraege", "--year", "2147483648"},
-       "-2147483648 to 2147483647"},
+       "error: --year: invalid value \"2147483648\": number is outside the range -2147483648 to "
+       "2147483647"},
       {{"-c", "f.json", "create-dauerauftraege", "--year", "-2147483649"},
-       "-2147483648 to 2147483647"},
-      {{"-c", "f.json", "create-dauerauftraege", "--year", "20x4"}, "--year"},
-      {{"-c", "f.json", "create-dauerauftraege"}, "--year"},
-      {{"-c", "f.json", "create-dauerauftraege", "--year", "2024", "--limit", "-1"}, "--limit"},
-      {{"-c", "f.json", "create-dauerauftraege", "--year", "2024", "--limit", "+1"}, "--limit"},
+       "error: --year: invalid value \"-2147483649\": number is outside the range -2147483648 to "
+       "2147483647"},
+      {{"-c", "f.json", "create-dauerauftraege", "--year", "20x4"},
+       "error: --year: invalid value \"20x4\": invalid digit found in string"},
+      {{"-c", "f.json", "create-dauerauftraege"}, "error: --year is required"},
+      {{"-c", "f.json", "create-dauerauftraege", "--year", "2024", "--limit", "-1"},
+       "error: --limit: invalid value \"-1\": invalid digit found in string"},
+      {{"-c", "f.json", "create-dauerauftraege", "--year", "2024", "--limit", "+1"},
+       "error: --limit: invalid value \"+1\": invalid digit found in string"},
       {{"-c", "f.json", "create-dauerauftraege", "--year", "2024", "--limit",
         "18446744073709551616"},
-       "--limit"},
-      {{"-c", "f.json", "request", "GET", "projects", "--offset", "x"}, "--offset"},
+       "error: --limit: invalid value \"18446744073709551616\": number is larger than "
+       "18446744073709551615"},
+      {{"-c", "f.json", "request", "GET", "projects", "--offset", "x"},
+       "error: --offset: invalid value \"x\": invalid digit found in string"},
       // request
-      {{"-c", "f.json", "request", "GE T", "projects"}, "invalid HTTP method"},
-      {{"-c", "f.json", "request", "", "projects"}, "invalid HTTP method"},
-      {{"-c", "f.json", "request", "GET"}, "API_PATH"},
-      {{"-c", "f.json", "request"}, "METHOD"},
-      {{"-c", "f.json", "request", "GET", "projects", "{}", "extra"}, "extra"},
+      {{"-c", "f.json", "request", "GE T", "projects"},
+       "error: METHOD: invalid value \"GE T\": invalid HTTP method"},
+      {{"-c", "f.json", "request", "", "projects"},
+       "error: METHOD: invalid value \"\": invalid HTTP method"},
+      {{"-c", "f.json", "request", "GET"}, "error: API_PATH is required"},
+      {{"-c", "f.json", "request"}, "error: METHOD is required"},
+      {{"-c", "f.json", "request", "GET", "projects", "{}", "extra"},
+       "error: The following argument was not expected: extra"},
       // UTF-8: text values must be valid, paths need not be
-      {{"-c", "f.json", "list-work-packages", "--project", "\xff"}, "UTF-8"},
-      {{"-c", "f.json", "request", "GET", "pro\xc3jects"}, "UTF-8"},
+      {{"-c", "f.json", "list-work-packages", "--project", "\xff"},
+       "error: --project: invalid UTF-8 was detected"},
+      {{"-c", "f.json", "request", "GET", "pro\xc3jects"},
+       "error: API_PATH: invalid UTF-8 was detected"},
   };
   for (const auto& refusal : refusals) {
     std::string shown;
@@ -239,8 +266,7 @@ TEST(CommandLineTest, RefusesMalformedCommandLines) {
     const auto exit = exited(refusal.arguments);
     EXPECT_EQ(exit.status, 2) << shown;
     EXPECT_EQ(exit.stream, Stream::Stderr) << shown;
-    EXPECT_THAT(exit.text, HasSubstr(refusal.reason)) << shown;
-    EXPECT_THAT(exit.text, HasSubstr("error: ")) << shown;
+    EXPECT_EQ(exit.text.substr(0, exit.text.find('\n')), refusal.error_line) << shown;
   }
 }
 

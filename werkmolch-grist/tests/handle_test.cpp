@@ -152,16 +152,6 @@ TEST_F(GristHandleTest, StatusOtherThan200ShowsStatusUrlAndBody) {
               StartsWith("Unexpected HTTP status 599 <unknown status code> while"));
 }
 
-TEST_F(GristHandleTest, ErrorBodyIsDecodedByItsCharset) {
-  auto response = CannedResponse::json(
-      "Gr\xfc\xdf"
-      "e",
-      500);
-  response.content_type = "text/plain; charset=iso-8859-1";
-  const auto error = error_for(response);
-  EXPECT_EQ(std::get<GristError::UnexpectedStatusCode>(error.value()).response_text, "Grüße");
-}
-
 TEST_F(GristHandleTest, WrongContentTypeIsRefusedBeforeTheBodyIsRead) {
   for (const char* type : {"Application/JSON", "text/json", "application/jso"}) {
     auto response = CannedResponse::json("not json");

@@ -1,36 +1,37 @@
 #include <werkmolch_openproject/api_error.hpp>
 
-#include <platform/http_status.hpp>
 #include <platform/overloaded.hpp>
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
+#include <utility>
 
 namespace werkmolch_openproject {
+namespace {
+
+using E = OpenProjectApiError;
+
+[[noreturn]] void raise(platform::json_api::Failure failure) {
+  std::visit([](auto&& common) { throw E(std::forward<decltype(common)>(common)); },
+             std::move(failure));
+  std::unreachable();
+}
+
+}  // namespace
+
+const platform::json_api::Service kOpenProjectService{
+    .name = "OpenProject",
+    .content_type = kExpectedContentType,
+    .unreadable_content_type_is_general_error = false,
+    .raise = &raise,
+};
+
 std::string OpenProjectApiError::text() const {
-  using E = OpenProjectApiError;
   return std::visit(
       platform::Overloaded{
-          [](const E::UnexpectedStatusCode& e) {
-            return fmt::format(
-                "Unexpected HTTP status {} while interacting with OpenProject on URL {}, got "
-                "text: {}",
-                platform::status_text(e.status), e.url.text(),
-                platform::quoted_optional(e.response_text));
+          [](const auto& common) {
+            return platform::json_api::text(common, kOpenProjectService.name);
           },
-          [](const E::MissingContentTypeHeader& e) {
-            return fmt::format(
-                "No `Content-Type` HTTP header received while interacting with URL {}",
-                e.url.text());
-          },
-          [](const E::UnexpectedContentTypeHeader& e) {
-            return fmt::format(
-                "Unexpected `Content-Type` HTTP header received while interacting with URL {} "
-                "(got: {}, expected: {})",
-                e.url.text(), platform::quoted(e.got), platform::quoted(e.expected));
-          },
-          [](const E::ErrorParsingResponse&) { return std::string("Error parsing response"); },
-          [](const E::RequestError&) { return std::string("Error while sending an HTTP request"); },
           [](const E::CustomFieldCanNotBeResolved& e) {
             return fmt::format(
                 "The custom field name {} could not be resolved for project id {} and work "
@@ -54,40 +55,20 @@ std::string OpenProjectApiError::text() const {
 }
 
 std::vector<std::string> OpenProjectApiError::causes() const {
-  if (const auto* e = get_if<ErrorParsingResponse>()) {
-    return e->source.chain();
-  }
-  if (const auto* e = get_if<RequestError>()) {
-    return e->source.chain();
-  }
-  return {};
+  return std::visit(
+      platform::Overloaded{
+          [](const auto& common) { return platform::json_api::causes(common); },
+          [](const E::CustomFieldCanNotBeResolved&) { return std::vector<std::string>{}; },
+          [](const E::NoCustomFieldValuesFound&) { return std::vector<std::string>{}; },
+          [](const E::NotACustomFieldKey&) { return std::vector<std::string>{}; },
+      },
+      variant_);
 }
 
 std::string OpenProjectApiError::diagnostic() const {
-  using E = OpenProjectApiError;
   return std::visit(
       platform::Overloaded{
-          [](const E::UnexpectedStatusCode& e) {
-            return fmt::format("UnexpectedStatusCode {{ url: {}, status: {}, response_text: {} }}",
-                               platform::quoted(e.url.text()), e.status,
-                               platform::quoted_optional(e.response_text));
-          },
-          [](const E::MissingContentTypeHeader& e) {
-            return fmt::format("MissingContentTypeHeader {{ url: {} }}",
-                               platform::quoted(e.url.text()));
-          },
-          [](const E::UnexpectedContentTypeHeader& e) {
-            return fmt::format("UnexpectedContentTypeHeader {{ url: {}, got: {}, expected: {} }}",
-                               platform::quoted(e.url.text()), platform::quoted(e.got),
-                               platform::quoted(e.expected));
-          },
-          [](const E::ErrorParsingResponse& e) {
-            return fmt::format("ErrorParsingResponse {{ source: {} }}",
-                               platform::quoted(e.source.text()));
-          },
-          [](const E::RequestError& e) {
-            return fmt::format("RequestError {{ source: {} }}", platform::quoted(e.source.text()));
-          },
+          [](const auto& common) { return platform::json_api::debug_form(common); },
           [](const E::CustomFieldCanNotBeResolved& e) {
             return fmt::format(
                 "CustomFieldCanNotBeResolved {{ name: {}, project_id: {}, "

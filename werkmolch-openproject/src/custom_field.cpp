@@ -10,9 +10,11 @@
 namespace werkmolch_openproject {
 namespace {
 
-// Built once, on first use, and only read afterwards (thread-safe static).
+// Built once, on first use, and only read afterwards (thread-safe static). Read as Latin-1, the
+// case-insensitive letters fold within ASCII only: in UTF-8 mode "(?i)s" would also take the
+// long s (U+017F).
 const RE2& custom_field_key_regex() {
-  static const RE2 regex("^[Cc][Uu][Ss][Tt][Oo][Mm][Ff][Ii][Ee][Ll][Dd]([0-9]+)$");
+  static const RE2 regex("(?i)^customfield([0-9]+)$", RE2::Latin1);
   return regex;
 }
 

@@ -4,6 +4,7 @@
 
 #include <re2/re2.h>
 #include <charconv>
+#include <string>
 #include <system_error>
 
 namespace werkmolch_openproject {
@@ -22,20 +23,19 @@ std::string format_euro_cent(EuroCent amount) {
 }
 
 std::expected<EuroCent, std::string> parse_euro_cent(std::string_view text) {
-  re2::StringPiece number;
+  std::string number;
   if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), euro_cent_pattern_regex(),
                          &number)) {
     return std::unexpected(
         fmt::format("Money string {} doesnt match expected pattern", platform::quoted(text)));
   }
-  // The digits of the number: its full stops and its comma left out.
-  std::string digits(number.data(), number.size());
-  std::erase_if(digits, [](char c) { return c == '.' || c == ','; });
+  // The separators go; a loop is much cheaper than a second pattern for every amount read.
+  std::erase_if(number, [](char c) { return c == ',' || c == '.'; });
   // The pattern leaves at least the two cent digits and nothing but digits, so overflow is the
   // only way reading can fail.
   std::uint64_t cents = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cents);
-  if (error != std::errc() || end != digits.data() + digits.size()) {
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), cents);
+  if (error != std::errc() || end != number.data() + number.size()) {
     return std::unexpected(
         std::string("Problem parsing currency number: number too large to fit in target type"));
   }

@@ -1,6 +1,5 @@
 #include <werkmolch_openproject/url_parameters.hpp>
 
-#include <platform/form_urlencoded.hpp>
 #include <platform/log.hpp>
 
 namespace werkmolch_openproject {
@@ -16,24 +15,14 @@ UrlParameters UrlParameters::with_filters(std::span<const OpenProjectFilterSet> 
   return result;
 }
 
-void UrlParameters::apply(std::string& url) const {
+void UrlParameters::apply(platform::Url& url) const {
   if (offset) {
-    platform::append_query_pair(url, "offset", std::to_string(*offset));
+    url = url.with_query_pair("offset", std::to_string(*offset));
   }
   if (filters) {
-    LOG_TRACE(kLogTarget, "Appling filter {} to url {}", *filters, url);
-    platform::append_query_pair(url, "filters", *filters);
+    LOG_TRACE(kLogTarget, "Appling filter {} to url {}", *filters, url.text());
+    url = url.with_query_pair("filters", *filters);
   }
-}
-
-void UrlParameters::apply(platform::Url& url) const {
-  if (!offset && !filters) {
-    return;
-  }
-  std::string text = url.text();
-  apply(text);
-  // The appended pairs are already encoded, so the text parses back unchanged.
-  url = platform::Url::parse(text);
 }
 
 }  // namespace werkmolch_openproject

@@ -31,9 +31,9 @@ TEST(CustomFieldTest, ParsesKeysInAnyLetterCase) {
 
 TEST(CustomFieldTest, RefusesOtherTexts) {
   const std::string cases[] = {
-      "customField",     "customField12a",      "customField-1",  "customField 12",
-      "customField12\n", " customField12",      "customFields12", "",
-      "subject",         "customField\xd9\xa1",
+      "customField",     "customField12a",      "customField-1",       "customField 12",
+      "customField12\n", " customField12",      "customFields12",      "",
+      "subject",         "customField\xd9\xa1", "cu\xc5\xbftomField1",
   };
   for (const auto& text : cases) {
     try {

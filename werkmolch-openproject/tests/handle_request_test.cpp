@@ -90,6 +90,8 @@ TEST_F(HandleRequestTest, SendsCredentialsOnlyToTheApiBaseOrigin) {
   handle.get<Json>(server_.url("/elsewhere"));
   handle.get<Json>(other.url("/api/v3/work_packages/5"));
   handle.get<Json>(fmt::format("//127.0.0.1:{}/x", other.port()));
+  // the base's host and port as user-info of another origin
+  handle.get<Json>(fmt::format("http://127.0.0.1:{}@127.0.0.1:{}/u", server_.port(), other.port()));
 
   const auto mine = server_.requests();
   ASSERT_EQ(mine.size(), 2u);
@@ -100,12 +102,15 @@ TEST_F(HandleRequestTest, SendsCredentialsOnlyToTheApiBaseOrigin) {
     EXPECT_EQ(request.header("Authorization"), expected);
   }
   const auto theirs = other.requests();
-  ASSERT_EQ(theirs.size(), 2u);
+  ASSERT_EQ(theirs.size(), 3u);
   EXPECT_EQ(theirs[0].target, "/api/v3/work_packages/5");
   EXPECT_EQ(theirs[1].target, "/x");
+  EXPECT_EQ(theirs[2].target, "/u");
   for (const auto& request : theirs) {
-    EXPECT_EQ(request.header("Authorization"), std::nullopt);
+    EXPECT_THAT(request.header("Authorization").value_or(""), Not(HasSubstr(expected.substr(6))));
   }
+  EXPECT_EQ(theirs[0].header("Authorization"), std::nullopt);
+  EXPECT_EQ(theirs[1].header("Authorization"), std::nullopt);
 }
 
 TEST_F(HandleRequestTest, PathThatDoesNotResolveFailsBeforeSending) {
@@ -164,20 +169,6 @@ TEST_F(HandleRequestTest, StatusAndContentTypeRules) {
           << c.method << " " << c.response.status;
     }
   }
-}
-
-TEST_F(HandleRequestTest, ResponseTextIsDecodedByItsCharset) {
-  CannedResponse response = CannedResponse::text(
-      "Stra\xdf"
-      "e",
-      500);
-  response.content_type = "text/plain; charset=ISO-8859-1";
-  server_.on("GET", "/api/v3/x", response);
-  const auto error = api_error_of([&] { handle_for(server_.url("/")).get<Json>("x"); });
-  ASSERT_NE(error.get_if<E::UnexpectedStatusCode>(), nullptr);
-  EXPECT_EQ(error.get_if<E::UnexpectedStatusCode>()->response_text,
-            "Stra\xc3\x9f"
-            "e");
 }
 
 TEST(HandleRawAnswerTest, ContentTypeMissingOrNotTextAndCaseSensitiveMethodToken) {

@@ -13,7 +13,7 @@ namespace {
 
 // Applies the parameters to `url` with trace logging on; returns the log lines with their
 // timestamps masked.
-std::string apply_logged(const UrlParameters& parameters, std::string& url) {
+std::string apply_logged(const UrlParameters& parameters, platform::Url& url) {
   platform::log::init("trace", false, "never");
   testing::internal::CaptureStderr();
   parameters.apply(url);
@@ -36,20 +36,16 @@ TEST(UrlParametersTest, AppendsOffsetAndFilters) {
       {"http://h/api/v3/x", {std::nullopt, "a b&c"}, "http://h/api/v3/x?filters=a+b%26c"},
       {"http://h/x?", {3, "[]"}, "http://h/x?offset=3&filters=%5B%5D"},
       {"http://h/x#top", {1, std::nullopt}, "http://h/x?offset=1#top"},
+      {"http://h/api/v3/time_entries",
+       {7, "[]"},
+       "http://h/api/v3/time_entries?offset=7&filters=%5B%5D"},
       {"http://h/x", {std::nullopt, "\xc3\xa4*-._~"}, "http://h/x?filters=%C3%A4*-._%7E"},
   };
   for (const auto& c : cases) {
-    std::string url = c.url;
+    auto url = platform::Url::parse(c.url);
     c.parameters.apply(url);
-    EXPECT_EQ(url, c.result) << c.url;
+    EXPECT_EQ(url.text(), c.result) << c.url;
   }
-}
-
-TEST(UrlParametersTest, AppliesToAParsedUrl) {
-  auto url = platform::Url::parse("http://h/api/v3/time_entries");
-  UrlParameters{7, "[]"}.apply(url);
-  EXPECT_EQ(url.text(), "http://h/api/v3/time_entries?offset=7&filters=%5B%5D");
-  EXPECT_EQ(url.query(), "offset=7&filters=%5B%5D");
 }
 
 TEST(UrlParametersTest, WithFiltersReplacesTheFiltersText) {
@@ -69,9 +65,9 @@ TEST(UrlParametersTest, SendsTheFiltersOfAProjectAndPeriodEncoded) {
   period.spent_on = {DateOperator::BetweenDates, {"2024-01-01", "2024-01-31"}};
   const auto parameters = UrlParameters{1, std::nullopt}.with_filters(std::vector{project, period});
 
-  std::string url = "http://op.example/api/v3/time_entries";
+  auto url = platform::Url::parse("http://op.example/api/v3/time_entries");
   const std::string log = apply_logged(parameters, url);
-  EXPECT_EQ(url,
+  EXPECT_EQ(url.text(),
             "http://op.example/api/v3/time_entries?offset=1&filters=%5B%7B%22project_id%22%3A%7B%"
             "22operator%22%3A%22%3D%22%2C%22values%22%3A%5B%2242%22%5D%7D%7D%2C%7B%22spent_on%22%"
             "3A%7B%22operator%22%3A%22%3C%3Ed%22%2C%22values%22%3A%5B%222024-01-01%22%2C%222024-"
@@ -84,10 +80,10 @@ TEST(UrlParametersTest, SendsTheFiltersOfAProjectAndPeriodEncoded) {
 }
 
 TEST(UrlParametersTest, LogsNothingWithoutFilters) {
-  std::string url = "http://h/x";
+  auto url = platform::Url::parse("http://h/x");
   EXPECT_EQ(apply_logged(UrlParameters{}, url), "");
   EXPECT_EQ(apply_logged(UrlParameters{1, std::nullopt}, url), "");
-  EXPECT_EQ(url, "http://h/x?offset=1");
+  EXPECT_EQ(url.text(), "http://h/x?offset=1");
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ std::string_view format_text(ConfigFormat format);
 
 // Why a data file could not be loaded.
 struct ConfigErrorCause {
-  // The file could not be opened or read, or its bytes are not UTF-8.
+  // The file could not be opened or read, is not a regular file or too large, or its bytes are
+  // not UTF-8.
   struct FileRead {
-    std::string io_error;  // the system's I/O error text
+    std::string io_error;  // the system's I/O error text, or why the file was refused
   };
   // The text is not a JSON document of the expected record.
   struct Json {

@@ -18,14 +18,15 @@ class CalendarDate {
   CalendarDate() = default;
 
   // The date for the given fields, or nullopt when the month or day does not exist (leap years
-  // included).
+  // included) or the year lies outside -32767 to 32767.
   static std::optional<CalendarDate> from_ymd(int year, unsigned month, unsigned day);
 
   // Reads exactly "YYYY-MM-DD" (four, two and two ASCII digits); anything else is refused with a
   // short reason such as "input contains invalid characters" or "input is out of range".
   static std::expected<CalendarDate, std::string> parse(std::string_view text);
 
-  // The date `days` after 1970-01-01 (negative: before it).
+  // The date `days` after 1970-01-01 (negative: before it); the result must lie within the
+  // years -32767 to 32767.
   static CalendarDate from_days_since_epoch(std::int64_t days);
 
   int year() const { return year_; }

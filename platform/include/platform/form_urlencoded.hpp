@@ -16,11 +16,4 @@ std::string form_urlencode(std::string_view text);
 // "name=value" pairs joined by "&", each side encoded as above.
 std::string form_urlencode_pairs(const QueryPairs& pairs);
 
-// Appends one pair to the query of the URL text `url`: a "?" first when it has no query yet,
-// a "&" when the query already holds anything; a fragment stays at the end.
-void append_query_pair(std::string& url, std::string_view name, std::string_view value);
-
-// Appends every pair in order; no pairs leave the URL unchanged.
-void append_query_pairs(std::string& url, const QueryPairs& pairs);
-
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <platform/http_error.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,13 @@ struct HttpResponse {
 // text at all.
 bool is_header_text(std::string_view value);
 
+// The limits of one request unless a client is given others: 1800 s in all and 256 MiB of
+// answer body. WERKMOLCH_HTTP_TOTAL_TIMEOUT (seconds) and WERKMOLCH_HTTP_MAX_BODY_BYTES (bytes)
+// replace them when set to a positive whole number, so that tests can run a hostile server
+// against the built program in bounded time and memory.
+std::chrono::seconds default_total_timeout();
+std::size_t default_max_body_bytes();
+
 // How a client is set up; fixed at construction.
 struct HttpClientOptions {
   // One proxy for all traffic (plain HTTP and HTTPS alike); the proxy environment variables are
@@ -63,6 +71,12 @@ struct HttpClientOptions {
   // connection and never answers cannot keep the program waiting forever; zero waits forever.
   // libcurl checks about once a second.
   std::chrono::seconds stall_timeout = std::chrono::seconds(300);
+  // Longest time one request may take in all, redirects and answer included, so that a server
+  // that trickles its answer cannot keep the program running forever; zero: no limit.
+  std::chrono::seconds total_timeout = default_total_timeout();
+  // Largest answer body read; a longer one fails the request (kind Body) as soon as it passes
+  // the limit, so that an endless answer cannot fill the memory. Zero: no limit.
+  std::size_t max_body_bytes = default_max_body_bytes();
 };
 
 // HTTP/1.1 and HTTP/2 client on libcurl. One client holds one connection cache and reuses its
@@ -86,6 +100,11 @@ class HttpClient {
   // Sends the request and reads the whole answer. Any status counts as an answer; failing to
   // send or to read it throws HttpError.
   HttpResponse send(const HttpRequest& request) const;
+
+  // Hands an answer's body back once the caller is done with it: the next answer is read into
+  // its storage, so that the pages of a listing share one buffer instead of each growing its
+  // own. Bodies over 16 MiB are let go rather than kept for the client's lifetime.
+  void reuse_body(std::string&& body) const;
 
  private:
   struct Impl;

@@ -9,4 +9,8 @@ struct Overloaded : Fs... {
   using Fs::operator()...;
 };
 
+// Compilers without deduction for aggregates (clang before 17) need it spelled out.
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
 }  // namespace platform

@@ -30,14 +30,19 @@ class Url {
   // An empty value that exists only to be assigned (records are filled member by member).
   Url() = default;
 
-  // Parses an absolute URL. Leading and trailing blanks and controls are ignored, as are tabs
-  // and line breaks inside. Fails with UrlError.
+  // Parses an absolute URL. Leading and trailing blanks and controls (DEL too) are ignored, as are
+  // tabs and line breaks inside. Fails with UrlError.
   static Url parse(std::string_view text);
 
   // Resolves a reference against this URL as RFC 3986 does: "api/v3/" against http://h/pm gives
   // http://h/api/v3/, against http://h/pm/ it gives http://h/pm/api/v3/; an absolute reference
   // replaces the URL. Fails with UrlError.
   Url join(std::string_view reference) const;
+
+  // This URL with the pair "name=value" appended to its query (each side form-urlencoded): a "?"
+  // first when it has no query, a "&" when the query holds anything; a fragment stays at the
+  // end.
+  Url with_query_pair(std::string_view name, std::string_view value) const;
 
   const std::string& text() const { return text_; }
   const std::string& scheme() const { return scheme_; }

@@ -14,6 +14,7 @@ struct ProcessResult {
   int signal = 0;
   std::string out;
   std::string err;
+  long peak_rss_kib = 0;  // the child's peak resident memory
 };
 
 struct ProcessOptions {

@@ -18,9 +18,10 @@ namespace {
 std::string document_text(const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
   auto haushaltsstellen = basisdaten.haushaltsstellen();
   auto dauerauftraege = basisdaten.dauerauftraege();
-  auto items = join_haushaltsstelle(std::move(haushaltsstellen),
-                                    dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
-  sort_beauftragbar_items(items);
+  auto items = bauhof::join_haushaltsstelle(
+      std::move(haushaltsstellen),
+      bauhof::dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
+  bauhof::sort_beauftragbar_items(items);
   return render_beauftragbar(items) + "\n";
 }
 

@@ -1,15 +1,11 @@
 #include <cmd/fetch_unified_auftraege_document.hpp>
 
-#include <platform/error.hpp>
-
-#include <fmt/format.h>
-#include <algorithm>
-#include <utility>
 #include <werkmolch_templates/templates.hpp>
 
 namespace werkmolch_cli::cmd::fetch_unified_auftraege {
 namespace {
 
+using bauhof::BeauftragbarItem;
 using platform::TemplateValue;
 
 // The choices that may use the entry, each in brackets, with nothing between them.
@@ -40,59 +36,6 @@ TemplateValue item_value(const BeauftragbarItem& item) {
 }
 
 }  // namespace
-
-DauerauftragMap dauerauftraege_by_haushaltsstelle(
-    werkmolch_grist::Records<bauhof_basisdaten::GristDauerauftrag> records) {
-  DauerauftragMap map;
-  for (auto& record : records.records) {
-    auto key = record.fields.haushaltsstelle_kostenstelle;
-    map.insert_or_assign(std::move(key), std::move(record.fields));
-  }
-  return map;
-}
-
-std::vector<BeauftragbarItem> join_haushaltsstelle(
-    werkmolch_grist::Records<bauhof_basisdaten::GristHaushaltstelle> records,
-    const DauerauftragMap& dauerauftraege) {
-  std::vector<BeauftragbarItem> items;
-  items.reserve(records.records.size());
-  for (auto& record : records.records) {
-    auto& row = record.fields;
-    std::optional<bauhof_basisdaten::GristDauerauftrag> dauerauftrag;
-    if (auto found = dauerauftraege.find(row.Haushaltstelle_Kostenstelle);
-        found != dauerauftraege.end()) {
-      dauerauftrag = found->second;
-    }
-    // Grist puts a type marker before the choices of a choice list.
-    auto& sachgebiete = row.Berechtigte_Sachgebiete;
-    if (sachgebiete.empty()) {
-      throw platform::Error(fmt::format("removal index (is {}) should be < len (is {})", 0, 0));
-    }
-    sachgebiete.erase(sachgebiete.begin());
-    items.push_back({std::move(row), std::move(dauerauftrag)});
-  }
-  return items;
-}
-
-void sort_beauftragbar_items(std::vector<BeauftragbarItem>& items) {
-  if (items.size() < 2) {
-    return;
-  }
-  // Each key is copied once; the position breaks ties, so equal texts keep their order.
-  // std::string compares as unsigned bytes.
-  std::vector<std::pair<std::string, std::size_t>> keys;
-  keys.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    keys.emplace_back(items[i].haushaltsstelle.Text, i);
-  }
-  std::ranges::sort(keys);
-  std::vector<BeauftragbarItem> sorted;
-  sorted.reserve(items.size());
-  for (const auto& key : keys) {
-    sorted.push_back(std::move(items[key.second]));
-  }
-  items = std::move(sorted);
-}
 
 platform::TemplateValue::Map beauftragbar_context(const std::vector<BeauftragbarItem>& items) {
   TemplateValue::List values;

@@ -14,6 +14,9 @@
 namespace CLI {
 class App;
 }
+namespace werkmolch_openproject {
+class OpenProjectHandle;
+}
 
 namespace werkmolch_cli::cmd::fetch_work_costs {
 
@@ -52,5 +55,10 @@ struct Arguments {
 
 void define_fetch_work_costs_arguments(CLI::App& subcommand);
 Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand);
+
+// Reads the seller's and the buyer's party files, collects the time booked on the projects'
+// work packages in the period, prices it per group title, writes the invoices and prints the
+// cost table. Stops with exit status 1 when a slug names no project.
+void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments);
 
 }  // namespace werkmolch_cli::cmd::fetch_work_costs

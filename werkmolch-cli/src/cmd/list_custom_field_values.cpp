@@ -6,6 +6,7 @@
 #include <platform/json_output.hpp>
 #include <platform/output.hpp>
 #include <werkmolch_openproject/custom_field.hpp>
+#include <werkmolch_openproject/custom_field_lookup.hpp>
 #include <werkmolch_openproject/handle.hpp>
 #include <werkmolch_openproject/link.hpp>
 
@@ -18,27 +19,13 @@ constexpr const char* kTarget = "werkmolch_cli::cmd::list_custom_field_values";
 // The work-package type whose form names the custom fields.
 constexpr const char* kWorkPackageTypeHref = "/api/v3/types/1";
 
-// A key such as customField7 (any letter case) names the field directly; any other text is
-// looked up as the field's name.
-werkmolch_openproject::CustomField resolve_field(
-    const werkmolch_openproject::OpenProjectHandle& handle, const std::string& custom_field,
-    const werkmolch_openproject::OpenProjectLink& type, std::uint64_t project_id) {
-  try {
-    return werkmolch_openproject::parse_custom_field_key(custom_field);
-  } catch (const werkmolch_openproject::OpenProjectApiError& error) {
-    if (!error.get_if<werkmolch_openproject::OpenProjectApiError::NotACustomFieldKey>()) {
-      throw;
-    }
-  }
-  return handle.custom_field_id_by_name(custom_field, type, project_id);
-}
-
 }  // namespace
 
 void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments) {
   const std::uint64_t project_id = resolve_project_or_stop(handle, arguments.project, kTarget);
   const auto type = werkmolch_openproject::OpenProjectLink::from_href(kWorkPackageTypeHref);
-  const auto field = resolve_field(handle, arguments.custom_field, type, project_id);
+  const auto field =
+      werkmolch_openproject::resolve_custom_field(handle, arguments.custom_field, type, project_id);
   LOG_DEBUG(kTarget, "Found custom field key: {}",
             werkmolch_openproject::format_custom_field_key(field));
 

@@ -1,54 +1,25 @@
 #pragma once
 
 #include <platform/error.hpp>
-#include <platform/http_error.hpp>
-#include <platform/url.hpp>
+#include <platform/json_api_client.hpp>
 
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace werkmolch_grist {
 
-// Why a read from Grist failed. Each case has a fixed text; the subcommands hand it on unchanged
+// Why a read from Grist failed: one of the common failures of a JSON-over-HTTP exchange (see
+// platform/json_api_failure.hpp), each with its fixed text. The subcommands hand it on unchanged
 // as the general error value (text as message, causes as causes).
-class GristError : public platform::ComponentError {
+class GristError : public platform::ComponentError, public platform::json_api::FailureCases {
  public:
-  // The answer's status was not 200; `response_text` is the body decoded by its charset.
-  struct UnexpectedStatusCode {
-    platform::Url url;
-    long status = 0;
-    std::optional<std::string> response_text;
-  };
-  // A 200 answer without a Content-Type.
-  struct MissingContentTypeHeader {
-    platform::Url url;
-  };
-  // A Content-Type that does not begin with "application/json" (letter case counts).
-  struct UnexpectedContentTypeHeader {
-    platform::Url url;
-    std::string got;
-    std::string expected;
-  };
-  // The body broke off or is not the expected JSON document; the HTTP client's error says why.
-  struct ErrorParsingResponse {
-    platform::HttpError source;
-  };
-  // The request could not be sent or no answer came.
-  struct RequestError {
-    platform::HttpError source;
-  };
-
-  using Variant = std::variant<UnexpectedStatusCode, MissingContentTypeHeader,
-                               UnexpectedContentTypeHeader, ErrorParsingResponse, RequestError>;
+  using Variant = platform::json_api::Failure;
 
   explicit GristError(Variant value) : value_(std::move(value)) {}
 
   const Variant& value() const { return value_; }
 
   std::string text() const override;
-  // The HTTP client's error and its own causes for the last two cases; nothing otherwise.
   std::vector<std::string> causes() const override;
   // The case's name and its members by name: MissingContentTypeHeader { url: "http://h/" }.
   std::string debug_form() const;
@@ -56,5 +27,9 @@ class GristError : public platform::ComponentError {
  private:
   Variant value_;
 };
+
+// Grist's texts and rules for the common answer layer: status texts name "Grist", answers are
+// "application/json", and a Content-Type that is no text fails as the general error value.
+extern const platform::json_api::Service kGristService;
 
 }  // namespace werkmolch_grist

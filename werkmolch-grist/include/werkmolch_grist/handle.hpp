@@ -3,8 +3,7 @@
 #include <werkmolch_grist/grist_error.hpp>
 #include <werkmolch_grist/records.hpp>
 
-#include <platform/http_client.hpp>
-#include <platform/json_reader.hpp>
+#include <platform/json_api_client.hpp>
 #include <platform/url.hpp>
 
 #include <string>
@@ -19,7 +18,8 @@ class GristHandle {
  public:
   // Resolves "api/" onto `base_url` as a relative reference, so a base URL without a final "/"
   // loses its last path segment (http://h/grist gives http://h/api/). Throws platform::Error
-  // "joining a constant relative path (api/) onto an URI." when the URL cannot be a base.
+  // "joining a constant relative path (api/) onto an URI." when the URL cannot be a base. The
+  // key is sent as a bearer token.
   GristHandle(platform::Url base_url, std::string api_key);
 
   // Every row of `table` in the document `document_id`, read into `Row` by its field table.
@@ -27,24 +27,17 @@ class GristHandle {
   // platform::Error.
   template <class Row>
   Records<Row> get_records(std::string_view document_id, std::string_view table) const {
-    const std::string body = fetch_json(document_id, table);
-    try {
-      return platform::json::from_str<Records<Row>>(body);
-    } catch (const platform::json::ReadError& error) {
-      throw GristError(GristError::ErrorParsingResponse{platform::HttpError::decoding(error)});
-    }
+    return api_.read<Records<Row>>(fetch_json(document_id, table));
   }
 
   // "…/api/", the base that every table path is resolved onto.
-  const platform::Url& base_url() const { return base_url_; }
+  const platform::Url& base_url() const { return api_.base_url(); }
 
  private:
   // Sends the request and checks status and Content-Type; returns the body undecoded.
   std::string fetch_json(std::string_view document_id, std::string_view table) const;
 
-  platform::Url base_url_;
-  std::string api_key_;
-  platform::HttpClient client_;
+  platform::json_api::Client api_;
 };
 
 }  // namespace werkmolch_grist

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <platform/error.hpp>
-#include <platform/http_error.hpp>
-#include <platform/url.hpp>
+#include <platform/json_api_client.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -18,29 +17,10 @@ namespace werkmolch_openproject {
 // RequestError have a cause, the HTTP client's error: for a body that broke off its read error,
 // for a body that is not the JSON expected "error decoding response body", itself caused by the
 // JSON reader's message.
-class OpenProjectApiError : public platform::ComponentError {
+class OpenProjectApiError : public platform::ComponentError,
+                            public platform::json_api::FailureCases {
  public:
-  // An answer with a status the request does not accept. `url` is the full URL requested, query
-  // pairs included; `response_text` is the body decoded by its charset, absent when unreadable.
-  struct UnexpectedStatusCode {
-    platform::Url url;
-    std::uint16_t status = 0;
-    std::optional<std::string> response_text;
-  };
-  struct MissingContentTypeHeader {
-    platform::Url url;
-  };
-  struct UnexpectedContentTypeHeader {
-    platform::Url url;
-    std::string got;
-    std::string expected;  // always kExpectedContentType
-  };
-  struct ErrorParsingResponse {
-    platform::HttpError source;
-  };
-  struct RequestError {
-    platform::HttpError source;
-  };
+  // OpenProject's own: the custom-field lookups.
   struct CustomFieldCanNotBeResolved {
     std::string name;
     std::uint64_t project_id = 0;
@@ -81,5 +61,9 @@ class OpenProjectApiError : public platform::ComponentError {
 
 // The Content-Type prefix every OpenProject answer must carry.
 inline constexpr const char* kExpectedContentType = "application/hal+json";
+
+// OpenProject's texts and rules for the common answer layer: status texts name "OpenProject",
+// answers are kExpectedContentType, and a Content-Type that is no text is an unexpected one.
+extern const platform::json_api::Service kOpenProjectService;
 
 }  // namespace werkmolch_openproject

@@ -14,7 +14,7 @@
 #include <werkmolch_openproject/work_package_schema.hpp>
 
 #include <platform/http_client.hpp>
-#include <platform/json_reader.hpp>
+#include <platform/json_api_client.hpp>
 #include <platform/url.hpp>
 
 #include <cstdint>
@@ -51,7 +51,7 @@ class OpenProjectHandle {
                                   platform::HttpClientOptions options = {});
 
   // The API base, e.g. http://host/pm/api/v3/.
-  const platform::Url& base_url() const { return base_url_; }
+  const platform::Url& base_url() const { return api_.base_url(); }
 
   // ---- the generic request ----------------------------------------------------------------
 
@@ -72,7 +72,10 @@ class OpenProjectHandle {
   template <class T>
   T request_json_text(std::string_view method, std::string_view path,
                       std::optional<UrlParameters> parameters, std::string payload_text) const {
-    return read_answer<T>(send(method, path, std::move(parameters), payload_text));
+    std::string body = send(method, path, std::move(parameters), payload_text);
+    T answer = read_answer<T>(body);
+    api_.reuse_body(std::move(body));
+    return answer;
   }
 
   template <class T>
@@ -133,7 +136,7 @@ class OpenProjectHandle {
                                                                    std::uint64_t project_id) const;
 
  private:
-  OpenProjectHandle(platform::Url base_url, std::string api_key, platform::HttpClient client);
+  explicit OpenProjectHandle(platform::json_api::Client api) : api_(std::move(api)) {}
 
   static std::string payload_text(const std::optional<nlohmann::json>& payload);
 
@@ -142,18 +145,11 @@ class OpenProjectHandle {
                    std::optional<UrlParameters> parameters, const std::string& payload_text) const;
 
   template <class T>
-  static T read_answer(std::string_view body) {
-    try {
-      return platform::json::from_str<T>(body);
-    } catch (const platform::json::ReadError& error) {
-      throw OpenProjectApiError(
-          OpenProjectApiError::ErrorParsingResponse{platform::HttpError::decoding(error)});
-    }
+  T read_answer(std::string_view body) const {
+    return api_.read<T>(body);
   }
 
-  platform::Url base_url_;
-  std::string api_key_;
-  platform::HttpClient client_;
+  platform::json_api::Client api_;
 };
 
 }  // namespace werkmolch_openproject

@@ -21,9 +21,8 @@ struct UrlParameters {
   // These parameters with `filters` set to the sets' JSON text (an earlier text is replaced).
   UrlParameters with_filters(std::span<const OpenProjectFilterSet> sets) const;
 
-  // Appends "offset" and then "filters" (form-urlencoded) to the URL text, after any query it
+  // Appends "offset" and then "filters" (form-urlencoded) to the URL's query, after any query it
   // already has; absent members add nothing. Logs the filters at trace level first.
-  void apply(std::string& url) const;
   void apply(platform::Url& url) const;
 };
 

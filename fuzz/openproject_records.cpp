@@ -1,0 +1,42 @@
+// Every record type read from OpenProject's answers, from the same text: each is read or
+// refused with the reader's error, never anything else.
+#include "fuzz_support.hpp"
+
+#include <platform/json_reader.hpp>
+#include <werkmolch_openproject/collection.hpp>
+#include <werkmolch_openproject/formattable_text.hpp>
+#include <werkmolch_openproject/link.hpp>
+#include <werkmolch_openproject/project.hpp>
+#include <werkmolch_openproject/time_entry.hpp>
+#include <werkmolch_openproject/work_package.hpp>
+#include <werkmolch_openproject/work_package_schema.hpp>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace op = werkmolch_openproject;
+
+template <class... Records>
+void read_each(std::string_view text) {
+  (
+      [&] {
+        try {
+          platform::json::from_str<Records>(text);
+        } catch (const platform::json::ReadError&) {
+        }
+      }(),
+      ...);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  read_each<op::OpenProjectCollection<op::OpenProjectProject>,
+            op::OpenProjectCollection<op::OpenProjectWorkPackage>,
+            op::OpenProjectCollection<op::OpenProjectTimeEntry>, op::OpenProjectWorkPackage,
+            op::OpenProjectProject, op::OpenProjectTimeEntry, op::OpenProjectSchemaResponse,
+            op::OpenProjectLinkOrLinks, op::FormattableText, nlohmann::json>(
+      fuzz::text_of(data, size));
+  return 0;
+}

@@ -1,0 +1,279 @@
+// The invoice outputs of fetch-work-costs through the binary: the one big invoice and the
+// xrdialog1-3 directories with their ".directory" files, compared byte for byte with expected
+// files, their stops and write errors, and a few documents checked with the official XRechnung
+// rules.
+#include "support/files.hpp"
+#include "support/openproject_cli.hpp"
+#include "support/work_costs_cli.hpp"
+#include "support/work_costs_depot.hpp"
+#include "support/xrechnung_validator.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAreArray;
+
+constexpr const char* kUser = "jdoe";
+// The directory name of a group for the seller with "&" and an apostrophe.
+std::string group_directory(const std::string& key) {
+  return fmt::format("2024-02-05_Bauhof--und--Grün-O'Neil_R-2024-17_{}_{}", key, kUser);
+}
+std::string xrechnung_name(const std::string& key) {
+  return fmt::format("2024-02-05_Rechnung_Bauhof--und--Grün-O'Neil_{}.xml", key);
+}
+
+fs::path expected(const std::string& name) {
+  return fs::path(WERKMOLCH_SOURCE_DIR) / "tests/e2e/expected/work_costs" / name;
+}
+
+// The written file equals the expected one byte for byte.
+void expect_same_file(const fs::path& written, const std::string& expected_name) {
+  EXPECT_EQ(read_file(written), read_file(expected(expected_name))) << expected_name;
+}
+
+// Every path below `root`, relative to it, sorted.
+std::vector<std::string> tree(const fs::path& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    paths.push_back(fs::relative(entry.path(), root).string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+ProcessOptions with_user(std::optional<std::string> user) {
+  ProcessOptions options;
+  options.env["USER"] = std::move(user);
+  return options;
+}
+
+// Checks a written document with the official rules; `allowed` names the fatal findings that
+// this document may have.
+void expect_valid(const fs::path& document, const std::vector<std::string>& allowed,
+                  const std::vector<std::string>& findings) {
+  const auto validator = xrechnung_validator();
+  if (!validator) {
+    GTEST_SKIP() << kXrechnungValidatorVariable << " is not set";
+  }
+  const auto result = validate_xrechnung(*validator, document, allowed);
+  EXPECT_TRUE(result.accepted) << result.report;
+  EXPECT_EQ(result.flags_and_rule_ids(), findings) << result.report;
+}
+
+const std::string kTableHead =
+    "The values below are not rounded to cents, they may be slightly different than the values "
+    "in the invoice.\n"
+    "===============================\n";
+
+class WorkCostsOutputTest : public ::testing::Test {
+ protected:
+  WorkCostsOutputTest() {
+    command_.projects = {"bauhof", "gruen"};
+    command_.seller = WorkCostsCommand::fixture("seller_all_members.json");
+  }
+
+  fs::path out() const { return depot_.dir.path() / "out"; }
+
+  // xrdialog1-3 into the directory "out".
+  ProcessResult run_xrdialog(std::vector<std::string> extra = {},
+                             const ProcessOptions& options = with_user(kUser)) {
+    fs::create_directories(out());
+    command_.format = "xrdialog1-3";
+    command_.output = out();
+    command_.extra = std::move(extra);
+    return depot_.run(command_, options);
+  }
+
+  WorkCostsDepot depot_;
+  WorkCostsCommand command_;
+};
+
+TEST_F(WorkCostsOutputTest, OneBigInvoiceWithEveryOptionalMemberReplacesTheFile) {
+  const fs::path invoice = depot_.dir.write("invoice.xml", std::string(100000, 'x'));
+  command_.extra = {"--buyer-reference", "04011000-1234512345-07", "--buyer-accounting-reference",
+                    "HH 1.02/3"};
+  const auto result = depot_.run(command_, with_user(std::nullopt));
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead));
+  expect_same_file(invoice, "one_big_invoice_all_members.xml");
+  expect_valid(invoice, {}, {"warning BR-DE-17"});
+}
+
+TEST_F(WorkCostsOutputTest, OneBigInvoiceWithoutLines) {
+  command_.projects = {};
+  command_.seller = WorkCostsCommand::fixture("seller.json");
+  command_.extra = {"--buyer-accounting-reference", "X"};
+  const auto result = depot_.run(command_, with_user(std::nullopt));
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  const fs::path invoice = depot_.dir.path() / "invoice.xml";
+  expect_same_file(invoice, "one_big_invoice_without_lines.xml");
+  // The schema and two rules ask for at least one line; no buyer reference was given.
+  expect_valid(invoice, {"XSD", "BR-16", "BR-O-08", "BR-DE-15"},
+               {"fatal XSD", "fatal BR-16", "fatal BR-O-08", "fatal BR-DE-15", "warning BR-DE-17"});
+}
+
+TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) {
+  const std::tuple<fs::path, std::string, std::string> cases[] = {
+      {depot_.dir.path(), "create file for XRechnung", "Is a directory (os error 21)"},
+      {"/dev/full", "write XRechnung", "No space left on device (os error 28)"},
+  };
+  for (const auto& [output, message, cause] : cases) {
+    command_.output = output;
+    const auto result = depot_.run(command_, {});
+    EXPECT_EQ(result.exit_status, 0) << message;
+    EXPECT_EQ(result.out, "") << message;
+    EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(message, {cause})));
+  }
+}
+
+TEST_F(WorkCostsOutputTest, XrdialogWritesOneDirectoryPerGroupWithItsKeyAsAccountingReference) {
+  const auto result = run_xrdialog({"--buyer-accounting-reference", "X"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  std::vector<std::string> paths;
+  for (const std::string key : {"1.02.03", "1.9", "3.1", "4711", "A"}) {
+    paths.push_back(group_directory(key));
+    paths.push_back(group_directory(key) + "/.directory");
+    paths.push_back(group_directory(key) + "/" + xrechnung_name(key));
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(tree(out()), paths);
+
+  const fs::path park = out() / group_directory("4711");
+  expect_same_file(park / xrechnung_name("4711"), "xrdialog_4711.xml");
+  expect_same_file(park / ".directory", "xrdialog_4711.directory");
+  const fs::path lawn = out() / group_directory("A");
+  expect_same_file(lawn / xrechnung_name("A"), "xrdialog_A.xml");
+  expect_same_file(lawn / ".directory", "xrdialog_A.directory");
+
+  // Each group's two lines come together; the order of the groups is free.
+  std::vector<std::string> groups;
+  const auto lines = mask_timestamps(result.err);
+  std::istringstream in(lines);
+  for (std::string line, previous; std::getline(in, line); previous = line) {
+    if (line.find("] Generating invoice for ") != std::string::npos) {
+      continue;
+    }
+    if (line.find("]  `-> Total: ") != std::string::npos) {
+      groups.push_back(previous.substr(previous.find("] ") + 2) + " | " +
+                       line.substr(line.find("] ") + 2));
+    }
+  }
+  EXPECT_THAT(groups, UnorderedElementsAreArray({
+                          "Generating invoice for 1.02.03 |  `-> Total: 112.50 EUR",
+                          "Generating invoice for 1.9 |  `-> Total: 45.00 EUR",
+                          "Generating invoice for 3.1 |  `-> Total: 45.00 EUR",
+                          "Generating invoice for 4711 |  `-> Total: 90.00 EUR",
+                          "Generating invoice for A |  `-> Total: 12.50 EUR",
+                      }));
+  EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead));
+
+  expect_valid(park / xrechnung_name("4711"), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+  expect_valid(lawn / xrechnung_name("A"), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+}
+
+TEST_F(WorkCostsOutputTest, GroupFilterSelectsOneKeyAnEmptyOneAllAndAnUnknownOneNone) {
+  const std::pair<std::string, std::size_t> cases[] = {{"4711", 1}, {"", 5}, {"nope", 0}};
+  for (const auto& [filter, directories] : cases) {
+    fs::remove_all(out());
+    const auto result = run_xrdialog({"--group-filter", filter});
+    EXPECT_EQ(result.exit_status, 0) << filter;
+    EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead)) << filter;
+    EXPECT_EQ(tree(out()).size(), directories * 3) << filter;
+  }
+  EXPECT_THAT(tree(out()), ElementsAre());
+}
+
+TEST_F(WorkCostsOutputTest, XrdialogStopsWithStatusOneBeforeOrAtTheDirectory) {
+  struct Case {
+    std::string name;
+    std::function<ProcessResult()> run;
+    std::string error_line;
+  };
+  const std::string prefix =
+      "Writing in the xrdialog1-3 format requires the USER environment variable to contain the "
+      "username: ";
+  const Case cases[] = {
+      {"USER unset", [&] { return run_xrdialog({}, with_user(std::nullopt)); },
+       prefix + "environment variable not found"},
+      {"USER not UTF-8",
+       [&] {
+         return run_xrdialog({}, with_user("j\xff"
+                                           "doe"));
+       },
+       prefix + "environment variable was not valid unicode: \"j\\xffdoe\""},
+      {"group directory exists",
+       [&] {
+         fs::create_directories(out() / group_directory("4711"));
+         return run_xrdialog({"--group-filter", "4711"});
+       },
+       fmt::format("Unable to create directory at {}: File exists (os error 17)",
+                   (out() / group_directory("4711")).string())},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(out());
+    const auto result = c.run();
+    EXPECT_EQ(result.exit_status, 1) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_THAT(mask_timestamps(result.err), EndsWith(work_costs_log("ERROR", c.error_line)))
+        << c.name;
+    EXPECT_THAT(tree(out()), ::testing::Each(::testing::Not(EndsWith(".xml")))) << c.name;
+  }
+}
+
+TEST_F(WorkCostsOutputTest, OutputDirectoryThatDoesNotExistStopsAtTheFirstGroup) {
+  command_.format = "xrdialog1-3";
+  command_.output = out() / "missing";
+  command_.extra = {"--group-filter", "A"};
+  const auto result = depot_.run(command_, with_user(kUser));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err),
+              EndsWith(work_costs_log(
+                  "ERROR", fmt::format("Unable to create directory at {}: No such file or "
+                                       "directory (os error 2)",
+                                       (out() / "missing" / group_directory("A")).string()))));
+  EXPECT_FALSE(fs::exists(out()));
+}
+
+// Keys a_b and a-b give the same directory name: the second group fails after the first one's
+// files were written.
+TEST_F(WorkCostsOutputTest, KeysGivingTheSameDirectoryNameStopAtTheSecond) {
+  depot_.op.add_project({44, "kollision", "Kollision"});
+  depot_.op.add_custom_field({7, "Kostenstelle", "CustomOption",
+                              fakes::FakeCustomField::links({{depot_.option(11), "a_b Eins"},
+                                                             {depot_.option(12), "a-b Zwei"}})});
+  depot_.work_package(44, 120, "Eins", depot_.link(11));
+  depot_.work_package(44, 121, "Zwei", depot_.link(12));
+  depot_.entry(30, 44, 120, "2024-01-10", "PT1H");
+  depot_.entry(31, 44, 121, "2024-01-11", "PT2H");
+  command_.projects = {"kollision"};
+  const auto result = run_xrdialog();
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  const fs::path directory = out() / group_directory("a-b");
+  EXPECT_THAT(
+      mask_timestamps(result.err),
+      EndsWith(work_costs_log(
+          "ERROR", fmt::format("Unable to create directory at {}: File exists (os error 17)",
+                               directory.string()))));
+  const auto written = tree(directory);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0], ".directory");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,303 @@
+// fetch-work-costs against the fake OpenProject: the time collected over several projects, the
+// log lines of the collection, the cost table, the requests made, and the runs that end early.
+#include "support/openproject_cli.hpp"
+#include "support/work_costs_cli.hpp"
+#include "support/work_costs_depot.hpp"
+
+#include <fake_openproject.hpp>
+#include <fake_openproject_json.hpp>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+using fakes::CannedResponse;
+using fakes::FakeOpenProject;
+using fakes::FakeTimeEntry;
+using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAreArray;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line + "\n");
+  }
+  return lines;
+}
+
+// Standard error split into the log lines in order and the "Line:" lines, whose order is the
+// hash map's.
+struct SplitLog {
+  std::vector<std::string> ordered;
+  std::vector<std::string> line_data;
+};
+
+SplitLog split_log(const std::string& err) {
+  SplitLog split;
+  for (auto& line : lines_of(mask_timestamps(err))) {
+    (line.find("] Line: LineData {") != std::string::npos ? split.line_data : split.ordered)
+        .push_back(line);
+  }
+  return split;
+}
+
+std::string debug(const std::string& message) {
+  return work_costs_log("DEBUG", message);
+}
+
+std::string line_data(const std::string& title, const std::string& hours, const std::string& cost) {
+  return debug(fmt::format(
+      "Line: LineData {{ group_title: \"{}\", hours: {}, cost: {}, item_net_price: 45.00 }}", title,
+      hours, cost));
+}
+
+// The log of one entry with a work package: the entry, the work package, its group title.
+std::vector<std::string> entry_log(const std::string& entry, const std::string& subject,
+                                   const std::string& title) {
+  return {debug(entry), debug("`---> Für " + subject), debug("  `-> " + title)};
+}
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+const std::string kTableHead =
+    "The values below are not rounded to cents, they may be slightly different than the values "
+    "in the invoice.\n"
+    "===============================\n";
+const std::string kRule = "===============================\n";
+
+TEST(FetchWorkCostsTest, CollectsGroupsAndPricesTheTimeOfSeveralProjects) {
+  const WorkCostsDepot depot;
+  WorkCostsCommand command;
+  command.projects = {"bauhof", "gruen"};
+  const auto result = depot.run(command);
+
+  EXPECT_EQ(result.out,
+            kTableHead +
+                "    2h 30m 00s |       112.50 EUR | 1.02.03 North yard | 45.00 EUR / h\n"
+                "    1h 00m 00s |        45.00 EUR | 1.9 Y | 45.00 EUR / h\n"
+                "    1h 00m 00s |        45.00 EUR | 3.1 Z | 45.00 EUR / h\n"
+                "    2h 00m 00s |        90.00 EUR | 4711/2 Park & Ride | 45.00 EUR / h\n"
+                "    0h 16m 40s |        12.50 EUR | A/1 Lawn | 45.00 EUR / h\n"
+                "    0h 00m 00s |            0 EUR | A/2 Hedge | 45.00 EUR / h\n" +
+                kRule + "    6h 46m 40s |       305.00 EUR | Total | 45 EUR / h\n");
+
+  const auto log = split_log(result.err);
+  EXPECT_THAT(log.line_data, UnorderedElementsAreArray({
+                                 line_data("1.02.03 North yard", "2.5", "112.50"),
+                                 line_data("1.9 Y", "1", "45.00"),
+                                 line_data("3.1 Z", "1", "45.00"),
+                                 line_data("4711/2 Park & Ride", "2", "90.00"),
+                                 line_data("A/1 Lawn", "0.2777777777777777777777777778", "12.50"),
+                                 line_data("A/2 Hedge", "0", "0"),
+                             }));
+  EXPECT_THAT(
+      log.ordered,
+      ElementsAreArray(concat({
+          {work_costs_log("INFO", "Collecting data for project: bauhof"),
+           debug("Found project id: 42"), debug("Found custom field key: customField7")},
+          entry_log("1 2024-01-10 PT5400S", "Rasen mähen", "1.02.03 North yard"),
+          entry_log("2 2024-01-11 PT0.5S", "Rasen mähen", "1.02.03 North yard"),
+          entry_log("3 2024-01-12 PT7200S", "Parkplatz", "4711/2 Park & Ride"),
+          {debug("4 2024-01-13 PT3600S"), debug("`---> Für Ohne Gruppe"),
+           work_costs_log("ERROR", "Work package #102 with 1h of time has no group!"),
+           debug("5 2024-01-14 P0D"), debug("`---> Für Ohne Feld"), debug("6 2024-01-15 PT10800S"),
+           work_costs_log("INFO", "Collecting data for project: gruen"),
+           debug("Found project id: 43"), debug("Found custom field key: customField7")},
+          entry_log("8 2024-01-02 PT3600S", "Hof kehren", "1.02.03 North yard"),
+          entry_log("9 2024-01-31 PT1000S", "Rasen", "A/1 Lawn"),
+          entry_log("10 2024-01-03 P0D", "Hecke", "A/2 Hedge"),
+          {debug("11 2024-01-04 PT3600S"), debug("`---> Für Fremd"),
+           work_costs_log("ERROR", "Work package #107 with 1h of time has no group!")},
+          entry_log("12 2024-01-05 PT3600S", "Y", "1.9 Y"),
+          entry_log("13 2024-01-06 PT3600S", "Z", "3.1 Z"),
+          {work_costs_log("INFO", "Accumulated rounding error is: -0.000000000000000000000000001")},
+      })));
+}
+
+TEST(FetchWorkCostsTest, RequestsEachWorkPackageOncePerEntryAndPagesByTheCounter) {
+  WorkCostsDepot depot;
+  WorkCostsCommand command;
+  command.projects = {"bauhof"};
+  depot.run(command);
+
+  const std::string filters =
+      R"([{"project_id":{"operator":"=","values":["42"]}},)"
+      R"({"spent_on":{"operator":"<>d","values":["2024-01-01","2024-01-31"]}}])";
+  std::vector<std::string> paths;
+  for (const auto& request : depot.op.requests()) {
+    paths.push_back(request.method + " " + request.path);
+    if (request.path.ends_with("time_entries")) {
+      EXPECT_EQ(request.query_value("filters"), filters);
+    }
+  }
+  // Six entries at two a page: the third page's total equals its pageSize times its offset.
+  EXPECT_THAT(paths, ElementsAreArray({
+                         "GET /api/v3/projects",
+                         "POST /api/v3/projects/42/work_packages/form",
+                         "GET /api/v3/time_entries",
+                         "GET /api/v3/work_packages/100",
+                         "GET /api/v3/work_packages/100",
+                         "GET /api/v3/time_entries",
+                         "GET /api/v3/work_packages/101",
+                         "GET /api/v3/work_packages/102",
+                         "GET /api/v3/time_entries",
+                         "GET /api/v3/work_packages/103",
+                     }));
+  std::vector<std::string> offsets;
+  for (const auto& request : depot.op.requests()) {
+    if (request.path.ends_with("time_entries")) {
+      offsets.push_back(request.query_value("offset").value_or("none"));
+    }
+  }
+  EXPECT_THAT(offsets, ElementsAreArray({"1", "2", "3"}));
+  EXPECT_EQ(depot.op.server().connection_count(), 1u);
+}
+
+TEST(FetchWorkCostsTest, PrefixRulesSkipTitlesAndAFieldNameIsLookedUp) {
+  const WorkCostsDepot depot;
+  WorkCostsCommand command;
+  command.projects = {"gruen"};
+  command.group_by_custom_field = "Kostenstelle";
+  command.extra = {"--only-groups-with-prefix", "1.", "--only-groups-with-prefix", "2.",
+                   "--exclude-group-prefix",    "1.9"};
+  const auto result = depot.run(command);
+
+  EXPECT_EQ(result.out,
+            kTableHead +
+                "    1h 00m 00s |        45.00 EUR | 1.02.03 North yard | 45.00 EUR / h\n" + kRule +
+                "    1h 00m 00s |        45.00 EUR | Total | 45 EUR / h\n");
+  const auto log = split_log(result.err);
+  EXPECT_EQ(std::count(log.ordered.begin(), log.ordered.end(), debug("Skipped!")), 4);
+  EXPECT_THAT(log.ordered, ::testing::Contains(debug("  `-> 1.9 Y")));
+  // The name costs one more form request than a key.
+  std::vector<std::string> forms;
+  for (const auto& request : depot.op.requests()) {
+    if (request.path.ends_with("/form")) {
+      forms.push_back(request.path);
+    }
+  }
+  EXPECT_EQ(forms.size(), 2u);
+}
+
+TEST(FetchWorkCostsTest, WithoutProjectsNothingIsRequestedAndTheTableIsEmpty) {
+  const WorkCostsDepot depot;
+  WorkCostsCommand command;
+  command.projects = {};
+  const auto result = depot.run(command, {});
+  EXPECT_EQ(result.out,
+            kTableHead + kRule + "    0h 00m 00s |            0 EUR | Total | 45 EUR / h\n");
+  EXPECT_EQ(mask_timestamps(result.err),
+            work_costs_log("INFO", "Accumulated rounding error is: 0"));
+  EXPECT_TRUE(depot.op.requests().empty());
+}
+
+TEST(FetchWorkCostsTest, AnUnknownSlugStopsWithStatusOne) {
+  const WorkCostsDepot depot;
+  WorkCostsCommand command;
+  command.projects = {"bauhof", "nirgends"};
+  const auto result = depot.run(command, {});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  const auto log = lines_of(mask_timestamps(result.err));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(),
+            work_costs_log("ERROR", "The project slug nirgends does not resolve to a project id."));
+}
+
+// A run that ends with its report prints no table.
+struct FailedRun {
+  std::string name;
+  std::function<void(WorkCostsDepot&, WorkCostsCommand&)> arrange;
+  std::string report_message;
+  std::vector<std::string> causes;
+  bool requests_sent;
+};
+
+TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
+  const std::string missing = "/nonexistent/seller.json";
+  const FailedRun cases[] = {
+      {"seller file missing",
+       [&](WorkCostsDepot&, WorkCostsCommand& c) { c.seller = missing; },
+       fmt::format("Error while reading file \"{}\": No such file or directory (os error 2)",
+                   missing),
+       {"No such file or directory (os error 2)"},
+       false},
+      {"buyer file refused by name",
+       [](WorkCostsDepot&, WorkCostsCommand& c) {
+         c.buyer = WorkCostsCommand::fixture("buyer.toml");
+       },
+       fmt::format("Unable to parse file \"{}\": Using toml here is not allowed, please prefer "
+                   "json. ",
+                   WorkCostsCommand::fixture("buyer.toml").string()),
+       {},
+       false},
+      {"duration in days",
+       [](WorkCostsDepot& d, WorkCostsCommand&) { d.entry(20, 42, 100, "2024-01-20", "P1D"); },
+       "expected days in duration to be 0 as a day is ambigious (i.e. in context of daylight "
+       "saving time)",
+       {},
+       true},
+      {"work package request fails",
+       [](WorkCostsDepot& d, WorkCostsCommand&) {
+         d.op.answer(
+             "GET", d.op.api_path("work_packages/101"),
+             CannedResponse::hal_json(
+                 fakes::openproject_json::error("InternalServerError", "Boom").dump(), 500));
+       },
+       "",
+       {},
+       true},
+      {"work package link without href",
+       [](WorkCostsDepot& d, WorkCostsCommand&) {
+         d.op.add_time_entry(FakeTimeEntry{21,
+                                           42,
+                                           std::nullopt,
+                                           "2024-01-21",
+                                           "PT1H",
+                                           "",
+                                           {{"workPackage", {{"title", "no href"}}}}});
+       },
+       "The workPackage link of time entry 21 has no href",
+       {},
+       true},
+      {"custom-field member is no link",
+       [](WorkCostsDepot& d, WorkCostsCommand&) {
+         d.work_package(42, 110, "Kaputt", "text");
+         d.entry(22, 42, 110, "2024-01-22", "PT1H");
+       },
+       "Unknwon link value: String(\"text\")",
+       {},
+       true},
+  };
+  for (const auto& c : cases) {
+    WorkCostsDepot depot;
+    WorkCostsCommand command;
+    c.arrange(depot, command);
+    const auto result = depot.run(command, {});
+    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    const std::string err = mask_timestamps(result.err);
+    if (c.report_message.empty()) {
+      EXPECT_THAT(err, ::testing::HasSubstr("Unexpected HTTP status 500")) << c.name;
+    } else {
+      EXPECT_THAT(err, ::testing::EndsWith(final_report(c.report_message, c.causes))) << c.name;
+    }
+    EXPECT_EQ(!depot.op.requests().empty(), c.requests_sent) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(depot.dir.path() / "invoice.xml")) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace e2e

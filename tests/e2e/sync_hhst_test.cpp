@@ -1,0 +1,210 @@
+// sync-hhst through the binary against the fake OpenProject, the fake Grist and a real
+// PostgreSQL database: the printed difference, what --apply writes, and the stops and failures.
+#include "support/base_data_depot.hpp"
+#include "support/openproject_cli.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+using pgtest::Rows;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kNeedsDatabase =
+    "[TIMESTAMP ERROR werkmolch_cli::cmd::sync_hhst] A database configuration is required to "
+    "apply these changes.\n";
+
+constexpr const char* kEmptyDiff =
+    "Diff: ListDiffOutput {\n"
+    "    additions: [],\n"
+    "    changes: [],\n"
+    "    deletions: [],\n"
+    "}\n";
+
+nlohmann::json budget_line(std::string number, std::string text) {
+  return {{"Haushaltstelle_Kostenstelle", std::move(number)},
+          {"Text", std::move(text)},
+          {"Verfugungsberechtigt", "Tiefbau"},
+          {"Berechtigte_Sachgebiete", {"L", "Straßen"}}};
+}
+
+class SyncHhstTest : public ::testing::Test {
+ protected:
+  void insert_options(const std::string& values) {
+    depot_.db().exec("INSERT INTO custom_options (custom_field_id, position, value) VALUES " +
+                     values);
+  }
+  Rows option_values() const {
+    return depot_.db().query(
+        "SELECT value FROM custom_options WHERE custom_field_id = 12 ORDER BY id");
+  }
+
+  BaseDataDepot depot_;
+};
+
+// One deletion, one change, and one addition whose first word an option in the database
+// already bears (OpenProject has not shown it yet): three operations, two renames written.
+TEST_F(SyncHhstTest, ApplyRenamesDeletedAndChangedLinesAndFindsTheExistingOption) {
+  insert_options(
+      "(12, 1, '4711 Straßen und Wege'), (12, 2, '4712 Alt'), (12, 3, 'intern Interne "
+      "Verrechnung'), (12, 4, 'rechnungstellung Rechnungstellung an Extern'), (12, 5, '4713 "
+      "Gehwege (schon da)')");
+  depot_.serve_field_values({"4711 Straßen und Wege", "4712 Alt", "intern Interne Verrechnung",
+                             "rechnungstellung Rechnungstellung an Extern"});
+  depot_.set_grist_rows("Haushaltstellen_Kostenstellen",
+                        {budget_line("4712", "Neu"), budget_line("4713", "Gehwege")});
+
+  const auto result = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out,
+            "Diff: ListDiffOutput {\n"
+            "    additions: [\n"
+            "        Haushaltsstelle {\n"
+            "            text: \"4713 Gehwege\",\n"
+            "        },\n"
+            "    ],\n"
+            "    changes: [\n"
+            "        (\n"
+            "            Haushaltsstelle {\n"
+            "                text: \"4712 Alt\",\n"
+            "            },\n"
+            "            Haushaltsstelle {\n"
+            "                text: \"4712 Neu\",\n"
+            "            },\n"
+            "        ),\n"
+            "    ],\n"
+            "    deletions: [\n"
+            "        Haushaltsstelle {\n"
+            "            text: \"4711 Straßen und Wege\",\n"
+            "        },\n"
+            "    ],\n"
+            "}\n");
+  EXPECT_EQ(mask_timestamps(result.err),
+            std::string(kOpening) +
+                "[TIMESTAMP INFO  werkmolch_cli::cmd::sync_hhst] Applied 3 changes. You might "
+                "have to restart OpenProject (this will cause a few seconds of downtime with a "
+                "502 page).\n" +
+                kClosed);
+  EXPECT_EQ(option_values(), (Rows{{"4711 INAKTIV Straßen und Wege"},
+                                   {"4712 Neu"},
+                                   {"intern Interne Verrechnung"},
+                                   {"rechnungstellung Rechnungstellung an Extern"},
+                                   {"4713 Gehwege (schon da)"}}));
+  const auto statements = pgtest::logged_statements(depot_.db().name(), 3);
+  ASSERT_EQ(statements.size(), 3u);
+  EXPECT_EQ(statements[0].parameters,
+            "parameters: $1 = '4711 INAKTIV Straßen und Wege', $2 = '12', $3 = '4711 Straßen "
+            "und Wege'");
+  EXPECT_EQ(statements[1].parameters, "parameters: $1 = '4712 Neu', $2 = '12', $3 = '4712 Alt'");
+  EXPECT_EQ(statements[2].parameters, "parameters: $1 = '12', $2 = '4713 %'");
+}
+
+TEST_F(SyncHhstTest, DryRunNeedsNoDatabaseAndApplyTwiceLeavesNothingToDo) {
+  insert_options("(12, 1, '4711 INAKTIV Straßen und Wege'), (12, 2, '4799 Alt')");
+  depot_.set_grist_rows("Haushaltstellen_Kostenstellen",
+                        {budget_line("4711", "Straßen und Wege"), budget_line("4712", "Wege")});
+
+  const auto dry = depot_.run({"sync-hhst", "--project", "bauhof"}, false);
+  EXPECT_EQ(dry.exit_status, 0);
+  EXPECT_EQ(dry.err, "");
+  EXPECT_THAT(dry.out, HasSubstr("text: \"4711 INAKTIV Straßen und Wege\",\n"));
+  EXPECT_EQ(option_values(), (Rows{{"4711 INAKTIV Straßen und Wege"}, {"4799 Alt"}}));
+
+  const auto applied = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
+  EXPECT_EQ(applied.out, dry.out);
+  EXPECT_THAT(applied.err, HasSubstr("Applied 5 changes."));
+  EXPECT_EQ(option_values(), (Rows{{"4711 Straßen und Wege"},
+                                   {"4799 INAKTIV Alt"},
+                                   {"4712 Wege"},
+                                   {"intern Interne Verrechnung"},
+                                   {"rechnungstellung Rechnungstellung an Extern"}}));
+
+  const auto again = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
+  EXPECT_EQ(again.out, kEmptyDiff);
+  EXPECT_EQ(mask_timestamps(again.err),
+            std::string(kOpening) +
+                "[TIMESTAMP INFO  werkmolch_cli::cmd::sync_hhst] No changes needed applying.\n" +
+                kClosed);
+}
+
+TEST_F(SyncHhstTest, ApplyWithoutDatabaseSectionStopsAfterPrinting) {
+  insert_options(
+      "(12, 1, 'intern Interne Verrechnung'), (12, 2, 'rechnungstellung "
+      "Rechnungstellung an Extern')");
+  depot_.set_grist_rows("Haushaltstellen_Kostenstellen", {});
+  const auto result = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"}, false);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, kEmptyDiff);
+  EXPECT_EQ(mask_timestamps(result.err), kNeedsDatabase);
+}
+
+TEST_F(SyncHhstTest, FailureInTheMiddleKeepsWhatWasAppliedAndLogsNoClosingLine) {
+  insert_options(
+      "(12, 1, '4701 A'), (12, 2, '4702 B'), (12, 3, '4703 C'), (12, 4, 'intern Interne "
+      "Verrechnung'), (12, 5, 'rechnungstellung Rechnungstellung an Extern')");
+  depot_.db().exec(
+      "ALTER TABLE custom_options ADD CONSTRAINT no_b CHECK (value <> '4702 INAKTIV B')");
+  depot_.set_grist_rows("Haushaltstellen_Kostenstellen", {});
+
+  const auto result = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
+  EXPECT_EQ(result.exit_status, 0);
+  const std::string err = mask_timestamps(result.err);
+  EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] Problem in subsystem\n"));
+  EXPECT_THAT(err, HasSubstr("0: In function rename_custom_option(...)\n"));
+  EXPECT_THAT(err, HasSubstr("violates check constraint \"no_b\""));
+  EXPECT_THAT(err, Not(HasSubstr("Applied")));
+  // The deletions come in the order OpenProject listed the values; those printed before the
+  // failing one were applied, those after it were not.
+  const auto failing = result.out.find("4702 B");
+  ASSERT_NE(failing, std::string::npos);
+  for (const char* line : {"4701 A", "4703 C"}) {
+    const bool before = result.out.find(line) < failing;
+    const std::string inactive = std::string(line).insert(4, " INAKTIV");
+    EXPECT_EQ(depot_.db().query(
+                  fmt::format("SELECT count(*) FROM custom_options WHERE value = '{}'", inactive)),
+              (Rows{{before ? "1" : "0"}}))
+        << line;
+  }
+  EXPECT_EQ(depot_.db().query("SELECT count(*) FROM custom_options WHERE value = '4702 B'"),
+            (Rows{{"1"}}));
+}
+
+TEST_F(SyncHhstTest, StopsAndReportedFailures) {
+  const auto unknown = depot_.run({"sync-hhst", "--project", "nirgends", "--apply"});
+  EXPECT_EQ(unknown.exit_status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(mask_timestamps(unknown.err),
+            "[TIMESTAMP ERROR werkmolch_cli::cmd::sync_hhst] The project slug nirgends does not "
+            "resolve to a project id.\n");
+
+  const std::string wrong_password = fmt::format(
+      R"({{"database": "{}", "user": "werkmolch", "password": "not-the-Secret-42", "port": {}}})",
+      depot_.db().name(), pgtest::Cluster::get().port);
+  const auto refused = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"}, true,
+                                  std::nullopt, wrong_password);
+  EXPECT_EQ(refused.exit_status, 0);
+  EXPECT_THAT(
+      mask_timestamps(refused.err),
+      HasSubstr(std::string(kOpening) +
+                "[TIMESTAMP ERROR werkmolch_cli] Problem in subsystem\n    \n    Caused by:\n"
+                "        "));
+  EXPECT_THAT(refused.err, HasSubstr("password authentication failed for user \"werkmolch\""));
+  EXPECT_THAT(refused.err, Not(HasSubstr("not-the-Secret-42")));
+
+  const auto verbose = depot_.run({"--verbose", "sync-hhst", "--project", "bauhof", "--apply"},
+                                  true, std::nullopt, wrong_password);
+  EXPECT_THAT(verbose.err, Not(HasSubstr("not-the-Secret-42")));
+
+  depot_.grist().remove_table("Haushaltstellen_Kostenstellen");
+  const auto no_table = depot_.run({"sync-hhst", "--project", "bauhof"});
+  EXPECT_EQ(no_table.exit_status, 0);
+  EXPECT_THAT(no_table.err, HasSubstr("Unexpected HTTP status 404"));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <werkkosten/line_data.hpp>
+
+#include <platform/date.hpp>
+#include <platform/decimal.hpp>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace werkkosten {
+
+// A part of a file or directory name made from a text: white space (Unicode White_Space) cut
+// at both ends, then "/", "_" and the blank each replaced by "-" and "&" by "-und-"; everything
+// else, white space inside included, stays. "A & B" gives "A--und--B"; "a_b" and "a-b" both give
+// "a-b".
+std::string sanitize_name_part(std::string_view text);
+
+// Whether a group gets its invoice: an absent or empty filter passes every key, any other only
+// the key equal to it byte for byte.
+bool group_selected(const std::optional<std::string>& group_filter, std::string_view key);
+
+// The next line of the group `key` at or after `from` in `lines`, or lines.size() when there is
+// none. A line belongs to the group whose key is its title's first word (up to the first blank)
+// or that word's part before a "/".
+std::size_t next_line_of_group(std::span<const LineData> lines, std::string_view key,
+                               std::size_t from);
+
+// Copies of the group's lines in the order of `lines`.
+std::vector<LineData> lines_of_group(std::span<const LineData> lines, std::string_view key);
+
+// 0 (scale 0) plus the cost of each line in order.
+platform::Decimal sum_of_costs(std::span<const LineData> lines);
+
+// The names of the xrdialog1-3 layout, every part sanitized: the group directory
+// "<issue date>_<seller>_<number>_<key>_<user>" and the invoice file in it,
+// "<issue date>_Rechnung_<seller>_<key>.xml".
+std::string group_directory_name(const platform::CalendarDate& issue_date,
+                                 std::string_view seller_legal_name, std::string_view number,
+                                 std::string_view key, std::string_view user);
+std::string xrechnung_file_name(const platform::CalendarDate& issue_date,
+                                std::string_view seller_legal_name, std::string_view key);
+
+}  // namespace werkkosten

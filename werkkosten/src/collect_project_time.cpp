@@ -1,0 +1,143 @@
+#include <werkkosten/collect_project_time.hpp>
+
+#include <werkkosten/duration_text.hpp>
+
+#include "log_target.hpp"
+
+#include <platform/error.hpp>
+#include <platform/log.hpp>
+#include <werkmolch_openproject/custom_field_lookup.hpp>
+#include <werkmolch_openproject/handle.hpp>
+#include <werkmolch_openproject/paging.hpp>
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace werkkosten {
+namespace {
+
+using werkmolch_openproject::Duration;
+using werkmolch_openproject::OpenProjectFilter;
+using werkmolch_openproject::OpenProjectFilterSet;
+using werkmolch_openproject::OpenProjectHandle;
+using werkmolch_openproject::OpenProjectTimeEntry;
+using werkmolch_openproject::OpenProjectWorkPackage;
+
+// The work-package type whose form names the grouping field and its allowed values.
+constexpr const char* kWorkPackageTypeHref = "/api/v3/types/1";
+
+// The grouping field of one project: its member name among a work package's links, and the
+// titles of its allowed values by href.
+struct Grouping {
+  std::string key;
+  std::unordered_map<std::string, std::string> titles;
+};
+
+Grouping project_grouping(const OpenProjectHandle& handle, const std::string& field_text,
+                          std::uint64_t project_id) {
+  const auto type = werkmolch_openproject::OpenProjectLink::from_href(kWorkPackageTypeHref);
+  const auto field =
+      werkmolch_openproject::resolve_custom_field(handle, field_text, type, project_id);
+  Grouping grouping{werkmolch_openproject::format_custom_field_key(field), {}};
+  LOG_DEBUG(kTarget, "Found custom field key: {}", grouping.key);
+  grouping.titles = handle.custom_field_values(type, field, project_id);
+  return grouping;
+}
+
+// The title of the allowed value that the work package's grouping link points to; none when
+// the link is missing, an empty list, without href, or not an allowed value.
+std::optional<std::string> group_title(const OpenProjectWorkPackage& work_package,
+                                       const Grouping& grouping) {
+  const auto member = work_package._links.extra.find(grouping.key);
+  if (member == work_package._links.extra.end()) {
+    return std::nullopt;
+  }
+  const auto* link = member->second.single_link();
+  if (link == nullptr || !link->href) {
+    return std::nullopt;
+  }
+  const auto title = grouping.titles.find(*link->href);
+  if (title == grouping.titles.end()) {
+    return std::nullopt;
+  }
+  return title->second;
+}
+
+bool has_prefix_in(const std::string& title, const std::vector<std::string>& prefixes) {
+  return std::any_of(prefixes.begin(), prefixes.end(),
+                     [&](const std::string& prefix) { return title.starts_with(prefix); });
+}
+
+bool skipped(const std::string& title, const CollectionArguments& arguments) {
+  const auto& only = arguments.only_groups_with_prefix;
+  return (!only.empty() && !has_prefix_in(title, only)) ||
+         has_prefix_in(title, arguments.exclude_group_prefix);
+}
+
+void collect_entry(const OpenProjectHandle& handle, const CollectionArguments& arguments,
+                   const Grouping& grouping, const OpenProjectTimeEntry& entry,
+                   CollectedTime& collected) {
+  const Duration duration = werkmolch_openproject::duration_from_iso8601(entry.hours);
+  LOG_DEBUG(kTarget, "{} {} {}", entry.id, entry.spentOn, iso8601_text(duration));
+  const auto& link = entry._links.workPackage;
+  if (!link) {
+    return;
+  }
+  if (!link->href) {
+    throw platform::Error(
+        fmt::format("The workPackage link of time entry {} has no href", entry.id));
+  }
+  const OpenProjectWorkPackage work_package = handle.work_package(*link->href);
+  LOG_DEBUG(kTarget, "`---> Für {}", work_package.subject);
+  auto title = group_title(work_package, grouping);
+  if (!title) {
+    if (duration != Duration{}) {
+      LOG_ERROR(kTarget, "Work package #{} with {}h of time has no group!", work_package.id,
+                hours_text(duration));
+    }
+    return;
+  }
+  LOG_DEBUG(kTarget, "  `-> {}", *title);
+  if (skipped(*title, arguments)) {
+    LOG_DEBUG(kTarget, "Skipped!");
+    return;
+  }
+  add_time_entry(collected, duration, std::move(*title));
+}
+
+}  // namespace
+
+std::vector<OpenProjectFilterSet> project_filter_sets(std::uint64_t project_id,
+                                                      const platform::CalendarDate& from,
+                                                      const platform::CalendarDate& to) {
+  using werkmolch_openproject::DateOperator;
+  using werkmolch_openproject::IdOperator;
+  OpenProjectFilterSet project;
+  project.project_id = OpenProjectFilter<IdOperator>::from_id(IdOperator::Equal, project_id);
+  OpenProjectFilterSet days;
+  days.spent_on = OpenProjectFilter<DateOperator>{DateOperator::BetweenDates,
+                                                  {from.to_string(), to.to_string()}};
+  return {std::move(project), std::move(days)};
+}
+
+void collect_project_time(const OpenProjectHandle& handle, const CollectionArguments& arguments,
+                          const std::vector<OpenProjectFilterSet>& filters,
+                          CollectedTime& collected, std::uint64_t project_id) {
+  const Grouping grouping = project_grouping(handle, arguments.group_by_custom_field, project_id);
+  std::uint64_t page = 1;
+  for (;;) {
+    const auto answer = handle.time_entries(page, filters);
+    for (const auto& entry : answer._embedded.elements) {
+      collect_entry(handle, arguments, grouping, entry, collected);
+    }
+    const auto next = werkmolch_openproject::next_page(page, answer);
+    if (!next) {
+      return;
+    }
+    page = *next;
+  }
+}
+
+}  // namespace werkkosten

@@ -1,0 +1,106 @@
+#include "cmd/fetch_work_costs_outputs.hpp"
+
+#include "cmd/fetch_work_costs_documents.hpp"
+
+#include <platform/file_output.hpp>
+#include <platform/log.hpp>
+#include <platform/os_error.hpp>
+#include <platform/output.hpp>
+#include <platform/text.hpp>
+#include <werkkosten/invoice_groups.hpp>
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdlib>
+
+namespace werkmolch_cli::cmd::fetch_work_costs {
+namespace {
+
+using werkkosten::FilterData;
+using werkkosten::InvoiceData;
+using werkkosten::LineData;
+using werkkosten::TotalData;
+
+constexpr const char* kTarget = "werkmolch_cli::cmd::fetch_work_costs";
+
+// A document file ends with one more line break than the rendered text.
+void write_document(const std::filesystem::path& path, const std::string& text,
+                    std::string_view create_context, std::string_view write_context) {
+  platform::write_text_file(path, text + "\n", create_context, write_context);
+}
+
+void write_xrechnung(const std::filesystem::path& path, const std::string& document) {
+  write_document(path, document, "create file for XRechnung", "write XRechnung");
+}
+
+// The user name that the group directories carry; an empty one is accepted.
+std::string user_name_or_stop() {
+  const char* value = std::getenv("USER");
+  if (value == nullptr || !platform::is_valid_utf8(value)) {
+    const std::string reason =
+        value == nullptr ? "environment variable not found"
+                         : "environment variable was not valid unicode: " + platform::quoted(value);
+    platform::explicit_stop(
+        kTarget,
+        "Writing in the xrdialog1-3 format requires the USER environment variable to contain the "
+        "username: " +
+            reason);
+  }
+  return value;
+}
+
+// Makes exactly this directory: its parent must exist and it must not.
+void make_directory_or_stop(const std::filesystem::path& directory) {
+  if (::mkdir(directory.c_str(), 0777) != 0) {
+    platform::explicit_stop(kTarget,
+                            fmt::format("Unable to create directory at {}: {}", directory.string(),
+                                        platform::os_error_text(errno)));
+  }
+}
+
+void write_group(const Arguments& arguments, const FilterData& filter, const InvoiceData& base,
+                 const std::vector<LineData>& all_lines, const std::string& key,
+                 const std::string& user) {
+  LOG_INFO(kTarget, "Generating invoice for {}", key);
+  const auto lines = werkkosten::lines_of_group(all_lines, key);
+  const auto& seller = base.seller.legal_name;
+  const auto directory = arguments.output / werkkosten::group_directory_name(
+                                                base.issue_date, seller, base.number, key, user);
+  make_directory_or_stop(directory);
+  const auto sum = werkkosten::sum_of_costs(lines);
+  LOG_INFO(kTarget, " `-> Total: {} EUR", sum.to_string());
+
+  InvoiceData invoice{base.number, base.issue_date,     base.buyer_reference,
+                      key,         base.seller.clone(), base.buyer.clone()};
+  auto context = werkkosten::invoice_context(filter, invoice, TotalData::of(sum), lines);
+  const std::string file_name = werkkosten::xrechnung_file_name(base.issue_date, seller, key);
+  const std::string document = render_xrechnung(context);
+  context.insert_or_assign("xrechnung_filename", file_name);
+  const std::string metadata = render_xrdialog_metadata(context);
+  write_xrechnung(directory / file_name, document);
+  write_document(directory / ".directory", metadata, "create file for .directory",
+                 "write .directory");
+}
+
+}  // namespace
+
+void write_invoices(const Arguments& arguments, const InvoiceData& invoice,
+                    const werkkosten::CollectedTime& collected,
+                    const werkkosten::PricedLines& priced) {
+  const FilterData filter{arguments.from, arguments.to};
+  if (arguments.output_format == OutputFormat::OneBigInvoice) {
+    write_xrechnung(arguments.output,
+                    render_xrechnung(werkkosten::invoice_context(
+                        filter, invoice, TotalData::of(priced.sum), priced.lines)));
+    return;
+  }
+  const std::string user = user_name_or_stop();
+  for (const auto& key : collected.group_keys) {
+    if (werkkosten::group_selected(arguments.group_filter, key)) {
+      write_group(arguments, filter, invoice, priced.lines, key, user);
+    }
+  }
+}
+
+}  // namespace werkmolch_cli::cmd::fetch_work_costs

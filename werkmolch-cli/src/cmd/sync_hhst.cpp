@@ -1,0 +1,90 @@
+#include "cmd/sync_hhst.hpp"
+
+#include "cmd/basisdaten.hpp"
+#include "cmd/print_diff.hpp"
+#include "cmd/project_slug.hpp"
+#include "config.hpp"
+
+#include <bauhof/haushaltsstelle.hpp>
+#include <bauhof/projekt_handle.hpp>
+#include <bauhof_basisdaten/handle.hpp>
+#include <listdiff/list_diff.hpp>
+#include <platform/log.hpp>
+#include <platform/output.hpp>
+
+namespace werkmolch_cli::cmd::sync_hhst {
+namespace {
+
+constexpr const char* kTarget = "werkmolch_cli::cmd::sync_hhst";
+
+using bauhof::Haushaltsstelle;
+
+// Grist's budget lines in their order, then the depot's two own ones, always.
+std::vector<Haushaltsstelle> wanted_haushaltsstellen(
+    const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
+  auto records = basisdaten.haushaltsstellen().records;
+  std::vector<Haushaltsstelle> lines;
+  lines.reserve(records.size() + 2);
+  for (auto& record : records) {
+    lines.push_back(bauhof::haushaltsstelle_from_grist(std::move(record.fields)));
+  }
+  lines.push_back({"intern Interne Verrechnung"});
+  lines.push_back({"rechnungstellung Rechnungstellung an Extern"});
+  return lines;
+}
+
+// Deletions, then changes, then additions; the first failure ends the run with what was applied
+// before it kept. Returns the number of operations applied.
+std::uint64_t apply(const bauhof::ProjektHandle& projekt,
+                    const listdiff::ListDiffOutput<Haushaltsstelle>& diff,
+                    std::uint64_t project_id) {
+  std::uint64_t applied = 0;
+  for (const auto& line : diff.deletions) {
+    Haushaltsstelle inactive = line;
+    inactive.set_active(false);
+    projekt.rename_haushaltsstelle(line, std::move(inactive));
+    ++applied;
+  }
+  for (const auto& [old_line, new_line] : diff.changes) {
+    projekt.rename_haushaltsstelle(old_line, new_line);
+    ++applied;
+  }
+  for (const auto& line : diff.additions) {
+    projekt.ensure_haushaltsstelle_option(line, project_id);
+    ++applied;
+  }
+  return applied;
+}
+
+}  // namespace
+
+void run(const Config& config, const sync::Arguments& arguments) {
+  auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
+  const auto basisdaten = basisdaten_handle(config);
+  const std::uint64_t project_id = resolve_project_or_stop(openproject, arguments.project, kTarget);
+  bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, project_id, config.bauhof);
+
+  const auto old_list = projekt.haushaltsstellen();
+  const auto new_list = wanted_haushaltsstellen(basisdaten);
+  const auto diff = listdiff::list_diff(old_list, new_list);
+  print_diff(diff);
+  if (!arguments.apply) {
+    return;
+  }
+  if (!config.openproject_db) {
+    platform::explicit_stop(kTarget,
+                            "A database configuration is required to apply these changes.");
+  }
+  projekt.connect_database(*config.openproject_db);
+  const std::uint64_t applied = apply(projekt, diff, project_id);
+  if (applied > 0) {
+    LOG_INFO(kTarget,
+             "Applied {} changes. You might have to restart OpenProject (this will cause a few "
+             "seconds of downtime with a 502 page).",
+             applied);
+  } else {
+    LOG_INFO(kTarget, "No changes needed applying.");
+  }
+}
+
+}  // namespace werkmolch_cli::cmd::sync_hhst

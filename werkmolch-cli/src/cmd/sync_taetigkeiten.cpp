@@ -1,0 +1,71 @@
+#include "cmd/sync_taetigkeiten.hpp"
+
+#include "cmd/basisdaten.hpp"
+#include "cmd/print_diff.hpp"
+#include "cmd/project_slug.hpp"
+#include "config.hpp"
+
+#include <bauhof/projekt_handle.hpp>
+#include <bauhof/taetigkeit.hpp>
+#include <bauhof_basisdaten/handle.hpp>
+#include <listdiff/list_diff.hpp>
+#include <platform/log.hpp>
+#include <platform/output.hpp>
+#include <werkmolch_openproject_db/handle.hpp>
+
+namespace werkmolch_cli::cmd::sync_taetigkeiten {
+namespace {
+
+constexpr const char* kTarget = "werkmolch_cli::cmd::sync_taetigkeiten";
+
+using bauhof::Taetigkeit;
+
+std::vector<Taetigkeit> wanted_taetigkeiten(
+    const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
+  auto records = basisdaten.taetigkeiten().records;
+  std::vector<Taetigkeit> activities;
+  activities.reserve(records.size());
+  for (auto& record : records) {
+    activities.push_back(Taetigkeit::from_grist(std::move(record.fields)));
+  }
+  return activities;
+}
+
+// Deletions (switched inactive, name kept), then changes, then additions; the first failure
+// ends the run with what was applied before it kept.
+void apply(const bauhof::ProjektHandle& projekt, const listdiff::ListDiffOutput<Taetigkeit>& diff) {
+  for (const auto& activity : diff.deletions) {
+    projekt.update_taetigkeit(activity, Taetigkeit{activity.text, false});
+  }
+  for (const auto& [old_activity, new_activity] : diff.changes) {
+    projekt.update_taetigkeit(old_activity, new_activity);
+  }
+  for (const auto& activity : diff.additions) {
+    projekt.add_taetigkeit(activity);
+  }
+}
+
+}  // namespace
+
+void run(const Config& config, const sync::Arguments& arguments) {
+  auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
+  const auto basisdaten = basisdaten_handle(config);
+  const std::uint64_t project_id = resolve_project_or_stop(openproject, arguments.project, kTarget);
+  if (!config.openproject_db) {
+    platform::explicit_stop(kTarget, "A database connection is required for this sync.");
+  }
+  auto db = werkmolch_openproject_db::OpenProjectDbHandle::connect(*config.openproject_db);
+  const bauhof::ProjektHandle projekt(std::move(openproject), std::move(db), project_id,
+                                      config.bauhof);
+
+  const auto old_list = projekt.taetigkeiten();
+  const auto new_list = wanted_taetigkeiten(basisdaten);
+  const auto diff = listdiff::list_diff(old_list, new_list);
+  LOG_DEBUG(kTarget, "Neu: {}", platform::debug_list(new_list).one_line());
+  print_diff(diff);
+  if (arguments.apply) {
+    apply(projekt, diff);
+  }
+}
+
+}  // namespace werkmolch_cli::cmd::sync_taetigkeiten

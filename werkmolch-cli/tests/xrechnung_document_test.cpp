@@ -1,0 +1,168 @@
+// The XRechnung document and the XRDialog metadata file rendered from hand-built invoice values:
+// whole documents compared byte for byte with the files under expected/, and the edge cases of
+// the document one by one.
+#include <cmd/fetch_work_costs_documents.hpp>
+
+#include "invoice_values.hpp"
+
+#include <support/files.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <filesystem>
+
+namespace {
+
+using namespace werkmolch_cli::cmd::fetch_work_costs;
+using invoice_values::Invoice;
+using invoice_values::line;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string expected_file(std::string_view name) {
+  return e2e::read_file(std::filesystem::path(WERKMOLCH_CLI_EXPECTED_DIR) / name);
+}
+
+std::string document(const Invoice& invoice) {
+  return render_xrechnung(invoice_values::context(invoice));
+}
+
+std::string metadata(const Invoice& invoice, std::string xrechnung_filename) {
+  auto context = invoice_values::context(invoice);
+  context.emplace("xrechnung_filename", std::move(xrechnung_filename));
+  return render_xrdialog_metadata(context);
+}
+
+// The cbc:AccountingCost of the first invoice line of a document.
+std::string line_accounting_cost(const std::string& document) {
+  constexpr std::string_view kStart = "<cbc:AccountingCost>";
+  const auto start = document.find(kStart, document.find("<cac:InvoiceLine>")) + kStart.size();
+  return document.substr(start, document.find("</cbc:AccountingCost>", start) - start);
+}
+
+Invoice with_lines(Invoice invoice, platform::TemplateValue::List items) {
+  invoice.items = std::move(items);
+  return invoice;
+}
+
+TEST(XrechnungDocumentTest, MatchesTheExpectedDocuments) {
+  const struct {
+    std::string_view file;
+    Invoice invoice;
+  } cases[] = {
+      {"xrechnung_all_members.xml", invoice_values::all_members()},
+      {"xrechnung_typical.xml", invoice_values::typical()},
+      {"xrechnung_without_lines.xml", invoice_values::without_lines()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(document(c.invoice), expected_file(c.file));
+  }
+}
+
+TEST(XrechnungDocumentTest, EdgeCases) {
+  const auto all = document(invoice_values::all_members());
+  // Both references: the accounting reference comes first, as the UBL schema orders them.
+  EXPECT_THAT(all, HasSubstr("\t<cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>\n"
+                             "\t<cbc:AccountingCost>54100.521100</cbc:AccountingCost>\n"
+                             "\t<cbc:BuyerReference>05382012-TIEFBAU-45</cbc:BuyerReference>\n"));
+  // The seller's further address line, after the post code as the schema wants it.
+  EXPECT_THAT(all, HasSubstr("\t\t\t\t<cbc:PostalZone>53757</cbc:PostalZone>\n"
+                             "\t\t\t\t<cac:AddressLine>\n"
+                             "\t\t\t\t\t<cbc:Line>Zufahrt über Tor 2</cbc:Line>\n"
+                             "\t\t\t\t</cac:AddressLine>\n"
+                             "\t\t\t\t<cac:Country>\n"));
+  EXPECT_THAT(all, HasSubstr("<cbc:AccountingCost>4711&#x2F;2</cbc:AccountingCost>"));
+  EXPECT_THAT(all, HasSubstr("<cbc:Name>4711&#x2F;2 Park &amp; Ride</cbc:Name>"));
+  EXPECT_THAT(all, HasSubstr("<cbc:RegistrationName>Eigenbetrieb Bauhof &amp; Stadtgrün "
+                             "&#x27;Grüne Stadt&#x27;</cbc:RegistrationName>"));
+  EXPECT_THAT(all,
+              HasSubstr("<cbc:ID>1</cbc:ID>\n\t\t<cbc:InvoicedQuantity unitCode=\"HUR\">12.5<"));
+  EXPECT_THAT(all,
+              HasSubstr("<cbc:ID>2</cbc:ID>\n\t\t<cbc:InvoicedQuantity unitCode=\"HUR\">3.25<"));
+  EXPECT_THAT(all,
+              HasSubstr("<cbc:ID>3</cbc:ID>\n\t\t<cbc:InvoicedQuantity unitCode=\"HUR\">0.75<"));
+  // Only the seller is identified by its Leitweg-ID.
+  EXPECT_THAT(all, Not(HasSubstr("<cbc:ID schemeID=\"0204\">05382012-TIEFBAU-45</cbc:ID>")));
+
+  // Without a buyer reference the accounting reference follows the currency directly.
+  EXPECT_THAT(document(invoice_values::typical()),
+              HasSubstr("\t<cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>\n"
+                        "\t<cbc:AccountingCost>54100.521100</cbc:AccountingCost>\n"
+                        "\t<cac:InvoicePeriod>\n"));
+
+  // No lines: the totals as given, the fixed tax amounts unchanged.
+  const auto empty = document(invoice_values::without_lines());
+  EXPECT_THAT(empty, Not(HasSubstr("InvoiceLine")));
+  EXPECT_THAT(empty, HasSubstr("<cbc:TaxableAmount currencyID=\"EUR\">0</cbc:TaxableAmount>"));
+  EXPECT_THAT(empty, HasSubstr("<cbc:TaxAmount currencyID=\"EUR\">0.00</cbc:TaxAmount>"));
+  EXPECT_THAT(empty, HasSubstr("<cbc:PayableAmount currencyID=\"EUR\">0</cbc:PayableAmount>"));
+}
+
+TEST(XrechnungDocumentTest, EmptyOptionalTextsAreLeftOutLikeAbsentOnes) {
+  Invoice empty_texts = invoice_values::typical();
+  empty_texts.buyer_reference = "";
+  empty_texts.buyer_accounting_reference = "";
+  empty_texts.seller.address.line_2 = "";
+  empty_texts.seller.address.line_3 = "";
+  empty_texts.buyer.address.line_2 = "";
+  empty_texts.buyer.address.line_3 = "";
+  Invoice absent = invoice_values::typical();
+  absent.buyer_accounting_reference = std::nullopt;
+
+  const auto text = document(empty_texts);
+  EXPECT_EQ(text, document(absent));
+  for (const char* element :
+       {"BuyerReference", "<cbc:AccountingCost>54100", "AdditionalStreetName", "AddressLine"}) {
+    EXPECT_THAT(text, Not(HasSubstr(element)));
+  }
+}
+
+TEST(XrechnungDocumentTest, LineIsBookedOnItsTitleUpToTheFirstBlank) {
+  const struct {
+    std::string title;
+    std::string accounting_cost;
+  } cases[] = {
+      {"4800", "4800"},
+      {"4711/2 Park & Ride", "4711&#x2F;2"},
+      {"4711  Winterdienst", "4711"},
+      {"4711\tWinterdienst", "4711\tWinterdienst"},  // only the blank ends the cost centre
+      {" 4711 Winterdienst", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const auto text =
+        document(with_lines(invoice_values::typical(), {line(c.title, "1", "52.00")}));
+    EXPECT_EQ(line_accounting_cost(text), c.accounting_cost);
+  }
+}
+
+TEST(XrechnungDocumentTest, LinesWithoutATitleAreRefused) {
+  auto context = invoice_values::context(invoice_values::typical());
+  context.erase("items");
+  EXPECT_THROW(render_xrechnung(context), platform::TemplateError);
+
+  const auto no_title = invoice_values::context(
+      with_lines(invoice_values::typical(),
+                 {line("4711", "1", "52.00"), platform::TemplateValue::Map{{"hours", "1"}}}));
+  try {
+    render_xrechnung(no_title);
+    FAIL() << "rendered";
+  } catch (const platform::TemplateError& error) {
+    EXPECT_EQ(error.detail(), "invoice line 2 has no text group_title");
+  }
+}
+
+TEST(XrdialogMetadataTest, MatchesTheExpectedFile) {
+  EXPECT_EQ(
+      metadata(invoice_values::group_4711(),
+               "2024-02-05_Rechnung_Eigenbetrieb-Bauhof--und--Stadtgrün-'Grüne-Stadt'_4711.xml"),
+      expected_file("xrdialog_group_4711.directory"));
+}
+
+TEST(XrdialogMetadataTest, BudgetCodeStaysEmptyWithoutAccountingReference) {
+  EXPECT_THAT(metadata(invoice_values::without_lines(), "invoice.xml"),
+              HasSubstr("\nBudgetCode=\nSubBudgetCode=\nSourceXml=invoice.xml\nPayableAmount=0\n"));
+}
+
+}  // namespace
