@@ -10,6 +10,7 @@
 //   werkmolch-bench measure <rss-file> <program> ...    runs a program, notes its peak memory
 //   werkmolch-bench serve minimal|real-shaped <count>   serves a listing until stdin ends and
 //   werkmolch-bench serve projects <bytes>              prints the command line that reads it
+//   werkmolch-bench serve work-costs <entries>          (entries on entries/5 work packages)
 //                                                       (for profiling)
 #include "child_run.hpp"
 #include "floor_loop.hpp"
@@ -247,14 +248,37 @@ class Bench {
 // profiling the program by hand.
 int serve(const std::string& shape, std::uint64_t count) {
   FakeOpenProject op;
-  serve_work_packages(
-      op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal, count);
-  const auto config = std::filesystem::temp_directory_path() / "werkmolch-bench-config.json";
+  const auto tmp = std::filesystem::temp_directory_path();
+  std::string args = "list-work-packages --project bench";
+  if (shape == "projects") {
+    serve_large_projects(op, count);
+    args = "request GET projects";
+  } else if (shape == "work-costs") {
+    serve_work_costs(op, count, std::max<std::uint64_t>(count / 5, 1));
+    std::ofstream(tmp / "werkmolch-bench-seller.json") << party_json("Bauhof");
+    std::ofstream(tmp / "werkmolch-bench-buyer.json") << party_json("Grünflächenamt");
+    args = fmt::format(
+        "fetch-work-costs --project bench --group-by-custom-field customField7 --from 2024-01-01 "
+        "--to 2024-01-31 --standard-hourly-rate '45,00 EUR' --invoice-issue-date 2024-02-05 "
+        "--invoice-number R-2024/17 --seller-data {0}/werkmolch-bench-seller.json --buyer-data "
+        "{0}/werkmolch-bench-buyer.json --output {0}/werkmolch-bench-invoice.xml --output-format "
+        "one-big-invoice",
+        tmp.string());
+  } else {
+    serve_work_packages(
+        op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal,
+        count);
+  }
+  const auto config = tmp / "werkmolch-bench-config.json";
   std::ofstream(config) << config_json(op.base_url());
-  fmt::print("werkmolch-cli -c {} {}\n", config.string(),
-             shape == "projects" ? "request GET projects" : "list-work-packages --project bench");
+  fmt::print("werkmolch-cli -c {} {}\n", config.string(), args);
   std::fflush(stdout);
   while (std::getchar() != EOF) {
+  }
+  // The URLs the program asked for, for the floor loop: "werkmolch-bench floor <key> <file>".
+  std::ofstream urls(tmp / "werkmolch-bench-urls.txt");
+  for (const auto& request : op.requests()) {
+    urls << op.server().origin() << request.target << '\n';
   }
   return 0;
 }
