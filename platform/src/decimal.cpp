@@ -144,7 +144,6 @@ class Wide {
     }
     return std::strong_ordering::equal;
   }
-  friend bool operator==(const Wide&, const Wide&) = default;
 
  private:
   void shift_left_one() {

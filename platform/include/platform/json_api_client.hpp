@@ -5,6 +5,7 @@
 #include <platform/json_reader.hpp>
 #include <platform/url.hpp>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,14 @@ struct Service {
   // "failed to read the `Content-Type` HTTP header received from URL ... as text: ..." when true,
   // else as UnexpectedContentTypeHeader.
   bool unreadable_content_type_is_general_error = false;
-  // Throws the service's error type for a failure; never returns.
-  [[noreturn]] void (*raise)(Failure failure) = nullptr;
+  // Throws the service's error type for a failure; never returns. (A function pointer cannot be
+  // declared [[noreturn]] in standard C++, so raise() says it for it.)
+  void (*raise_failure)(Failure failure) = nullptr;
+
+  [[noreturn]] void raise(Failure failure) const {
+    raise_failure(std::move(failure));
+    std::abort();  // not reached: raise_failure throws
+  }
 };
 
 // An "Authorization: Bearer <token>" credential.
@@ -55,7 +62,8 @@ class Client {
   std::string fetch(std::string_view method, const Url& url,
                     const std::optional<std::string>& json_body) const;
 
-  // Hands a body back once it has been read, so the next answer reuses its storage.
+  // Hands a body that fetch() returned back once it has been read, so that the next answer is
+  // read into its storage (see HttpClient::reuse_body).
   void reuse_body(std::string&& body) const { http_.reuse_body(std::move(body)); }
 
   // `body` read into T by its JSON reader; a body that is not T fails as ErrorParsingResponse.
