@@ -154,6 +154,7 @@ class TextSource final : public Source {
   void skip_string() override;
 
  private:
+  std::optional<std::string_view> plain_string();
   std::string_view scan_string(std::string& decoded);
   unsigned char scan_plain();
   std::optional<char> skip_white_space();
