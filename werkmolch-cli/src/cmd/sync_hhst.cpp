@@ -61,7 +61,7 @@ std::uint64_t apply(const bauhof::ProjektHandle& projekt,
 void run(const Config& config, const sync::Arguments& arguments) {
   auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
   const auto basisdaten = basisdaten_handle(config);
-  const std::uint64_t project_id = resolve_project_or_stop(openproject, arguments.project, kTarget);
+  const std::uint64_t project_id = project_id_or_stop(openproject, arguments.project, kTarget);
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, project_id, config.bauhof);
 
   const auto old_list = projekt.haushaltsstellen();

@@ -50,7 +50,7 @@ void apply(const bauhof::ProjektHandle& projekt, const listdiff::ListDiffOutput<
 void run(const Config& config, const sync::Arguments& arguments) {
   auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
   const auto basisdaten = basisdaten_handle(config);
-  const std::uint64_t project_id = resolve_project_or_stop(openproject, arguments.project, kTarget);
+  const std::uint64_t project_id = project_id_or_stop(openproject, arguments.project, kTarget);
   if (!config.openproject_db) {
     platform::explicit_stop(kTarget, "A database connection is required for this sync.");
   }
