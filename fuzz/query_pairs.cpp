@@ -1,5 +1,6 @@
 // Query pairs, the input being "<url>\0<name>\0<value>\0...": the encoded pairs decode back to
-// the pairs, and a URL they are appended to parses again with them at the end of its query.
+// the pairs, and appending them to a URL one by one, then the OpenProject parameters, gives a URL
+// that holds them in its query.
 #include "fuzz_support.hpp"
 
 #include <platform/form_urlencoded.hpp>
@@ -65,15 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::UrlError&) {
     return 0;
   }
-  std::string text = url.text();
-  platform::append_query_pairs(text, pairs);
-  werkmolch_openproject::UrlParameters{7, parts.back()}.apply(text);
   try {
-    const platform::Url appended = platform::Url::parse(text);
-    fuzz::require(pairs.empty() || appended.query().value_or("").find(encoded) != std::string::npos,
-                  "appended pairs stay in the query", text);
+    for (const auto& [name, value] : pairs) {
+      url = url.with_query_pair(name, value);
+    }
+    werkmolch_openproject::UrlParameters{7, parts.back()}.apply(url);
   } catch (const platform::UrlError& error) {
-    fuzz::require(false, "a URL with pairs appended parses again", text + ": " + error.text());
+    fuzz::require(false, "a URL with pairs appended parses again",
+                  url.text() + ": " + error.text());
   }
+  fuzz::require(pairs.empty() || url.query().value_or("").find(encoded) != std::string::npos,
+                "appended pairs stay in the query", url.text());
   return 0;
 }

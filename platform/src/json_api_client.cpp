@@ -29,10 +29,10 @@ void check_answer(const Service& service, std::string_view method, const Url& ur
     if (body != nullptr) {
       response_text = decode_body_text(*body, content_type);
     }
-    service.fail(UnexpectedStatusCode{url, http_status(status), std::move(response_text)});
+    service.raise(UnexpectedStatusCode{url, http_status(status), std::move(response_text)});
   }
   if (!content_type) {
-    service.fail(MissingContentTypeHeader{url});
+    service.raise(MissingContentTypeHeader{url});
   }
   const bool readable = is_header_text(*content_type);
   if (!readable && service.unreadable_content_type_is_general_error) {
@@ -41,7 +41,7 @@ void check_answer(const Service& service, std::string_view method, const Url& ur
         url.text(), platform::quoted(*content_type)));
   }
   if (!readable || !content_type->starts_with(service.content_type)) {
-    service.fail(
+    service.raise(
         UnexpectedContentTypeHeader{url, *content_type, std::string(service.content_type)});
   }
 }
@@ -85,9 +85,9 @@ std::string Client::fetch(std::string_view method, const Url& url,
     // judged by status and Content-Type first; only one that passes both fails for its body.
     if (const auto& head = error.head()) {
       check_answer(*service_, method, url, head->status, content_type_of(head->headers), nullptr);
-      service_->fail(ErrorParsingResponse{error});
+      service_->raise(ErrorParsingResponse{error});
     }
-    service_->fail(RequestError{error});
+    service_->raise(RequestError{error});
   }
   check_answer(*service_, method, url, response.status, response.header("Content-Type"),
                &response.body);

@@ -23,7 +23,7 @@ struct SvcError {
 }
 
 constexpr api::Service kSvc{
-    .name = "Svc", .content_type = "application/x-svc", .raise = &raise_svc};
+    .name = "Svc", .content_type = "application/x-svc", .raise_failure = &raise_svc};
 
 class JsonApiClientTest : public ::testing::Test {
  protected:

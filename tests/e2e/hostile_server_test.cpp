@@ -2,6 +2,7 @@
 // length or type, nest without end, trickle or never end: each run ends with its error text and
 // status, prints nothing, and stays within bounded time and memory.
 #include "support/cli.hpp"
+#include "support/work_costs_cli.hpp"
 
 #include <hostile_answers.hpp>
 #include <raw_fake_server.hpp>
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace e2e {
@@ -20,20 +22,36 @@ using fakes::RawFakeServer;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-// A subcommand, the server it talks to and the Content-Type that server answers with.
+// A subcommand and the servers the hostile one stands in for: OpenProject, Grist, or both (the
+// first request then goes to OpenProject), with the Content-Type its first answer would carry.
 struct Subcommand {
+  enum class Servers { OpenProject, Grist, Both };
   std::vector<std::string> args;
-  bool grist = false;
+  Servers servers = Servers::OpenProject;
 
-  std::string content_type() const { return grist ? "application/json" : "application/hal+json"; }
+  std::string content_type() const {
+    return servers == Servers::Grist ? "application/json" : "application/hal+json";
+  }
 };
+
+// Stands for a path in the test's directory that must not exist after the run.
+constexpr std::string_view kOutput = "@OUTPUT@";
+
+std::vector<std::string> work_costs_args() {
+  WorkCostsCommand command;
+  command.output = kOutput;
+  return command.args();
+}
 
 const Subcommand kSubcommands[] = {
     {{"list-projects"}},
     {{"list-work-packages", "--project", "strassen"}},
     {{"list-custom-field-values", "--project", "strassen", "--custom-field", "Sachgebiet"}},
     {{"request", "GET", "projects"}},
-    {{"fetch-unified-auftraege"}, true},
+    {work_costs_args()},
+    {{"fetch-unified-auftraege", "-o", std::string(kOutput)}, Subcommand::Servers::Grist},
+    {{"sync-hhst", "--project", "bauhof"}, Subcommand::Servers::Both},
+    {{"sync-taetigkeiten", "--project", "bauhof"}, Subcommand::Servers::Both},
 };
 
 // A fault the server commits, given the Content-Type a sound answer would carry, and what the
@@ -101,15 +119,17 @@ const Fault kFaults[] = {
 ProcessResult run_against(const Subcommand& subcommand, const RawFakeServer& server,
                           const TempDir& dir) {
   const std::string base_url = server.origin() + "/";
+  using Servers = Subcommand::Servers;
+  const std::string grist_section = fmt::format(
+      R"(, "grist": {{"base_url": "{}", "api_key": "k", "document_id": "d"}})", base_url);
   const std::string config =
-      subcommand.grist
-          ? config_json("http://127.0.0.1:9/",
-                        fmt::format(R"(, "grist": {{"base_url": "{}", "api_key": "k", )"
-                                    R"("document_id": "d"}})",
-                                    base_url))
-          : config_json(base_url);
+      subcommand.servers == Servers::Grist  ? config_json("http://127.0.0.1:9/", grist_section)
+      : subcommand.servers == Servers::Both ? config_json(base_url, grist_section)
+                                            : config_json(base_url);
   std::vector<std::string> args{"-c", dir.write("config.json", config).string()};
-  args.insert(args.end(), subcommand.args.begin(), subcommand.args.end());
+  for (const auto& arg : subcommand.args) {
+    args.push_back(arg == kOutput ? (dir.path() / "output").string() : arg);
+  }
   ProcessOptions options;
   options.env["WERKMOLCH_HTTP_TOTAL_TIMEOUT"] = "2";
   options.env["WERKMOLCH_HTTP_MAX_BODY_BYTES"] = std::to_string(1 << 20);
@@ -130,6 +150,7 @@ TEST_P(HostileServerTest, EndsWithItsErrorAndPrintsNothing) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << name;
     EXPECT_LT(result.peak_rss_kib, 256 * 1024) << name;
     EXPECT_EQ(result.out, "") << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output")) << name;
     const std::string err = mask_timestamps(result.err);
     if (name == "request") {
       EXPECT_EQ(result.exit_status, 1);
@@ -137,7 +158,7 @@ TEST_P(HostileServerTest, EndsWithItsErrorAndPrintsNothing) {
                   StartsWith("[TIMESTAMP ERROR werkmolch_cli::cmd::request] " + fault.message));
     } else {
       EXPECT_EQ(result.exit_status, 0) << name;
-      EXPECT_THAT(err, StartsWith("[TIMESTAMP ERROR werkmolch_cli] " + fault.message)) << name;
+      EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] " + fault.message)) << name;
       EXPECT_THAT(err, HasSubstr(fault.cause)) << name;
     }
   }

@@ -13,7 +13,7 @@ const platform::json_api::Service kGristService{
     .name = "Grist",
     .content_type = "application/json",
     .unreadable_content_type_is_general_error = true,
-    .raise = &raise,
+    .raise_failure = &raise,
 };
 
 std::string GristError::text() const {

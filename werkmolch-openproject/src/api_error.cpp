@@ -23,7 +23,7 @@ const platform::json_api::Service kOpenProjectService{
     .name = "OpenProject",
     .content_type = kExpectedContentType,
     .unreadable_content_type_is_general_error = false,
-    .raise = &raise,
+    .raise_failure = &raise,
 };
 
 std::string OpenProjectApiError::text() const {

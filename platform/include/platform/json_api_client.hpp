@@ -24,14 +24,13 @@ struct Service {
   // "failed to read the `Content-Type` HTTP header received from URL ... as text: ..." when true,
   // else as UnexpectedContentTypeHeader.
   bool unreadable_content_type_is_general_error = false;
-  // Throws the service's error type for a failure; must never return.
-  void (*raise)(Failure failure) = nullptr;
+  // Throws the service's error type for a failure; never returns. (A function pointer cannot be
+  // declared [[noreturn]] in standard C++, so raise() says it for it.)
+  void (*raise_failure)(Failure failure) = nullptr;
 
-  // Throws `failure` through `raise`. A `raise` that returned anyway would be a programming
-  // error, so the process ends rather than go on with an answer that was refused.
-  [[noreturn]] void fail(Failure failure) const {
-    raise(std::move(failure));
-    std::abort();
+  [[noreturn]] void raise(Failure failure) const {
+    raise_failure(std::move(failure));
+    std::abort();  // not reached: raise_failure throws
   }
 };
 
@@ -63,7 +62,8 @@ class Client {
   std::string fetch(std::string_view method, const Url& url,
                     const std::optional<std::string>& json_body) const;
 
-  // Hands a body back once it has been read, so the next answer reuses its storage.
+  // Hands a body that fetch() returned back once it has been read, so that the next answer is
+  // read into its storage (see HttpClient::reuse_body).
   void reuse_body(std::string&& body) const { http_.reuse_body(std::move(body)); }
 
   // `body` read into T by its JSON reader; a body that is not T fails as ErrorParsingResponse.
@@ -72,7 +72,7 @@ class Client {
     try {
       return json::from_str<T>(body);
     } catch (const json::ReadError& error) {
-      service_->fail(ErrorParsingResponse{HttpError::decoding(error)});
+      service_->raise(ErrorParsingResponse{HttpError::decoding(error)});
     }
   }
 
