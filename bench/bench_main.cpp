@@ -1,13 +1,20 @@
 // werkmolch-bench: measures the listing and request subcommands of the built program against
-// the fake OpenProject, next to a bare libcurl keep-alive loop over the same request sequence
-// (the floor), and prints a markdown table. Started by bench/run.
+// the fake OpenProject, next to floors over the same request sequence (a bare libcurl
+// keep-alive loop; the same loop parsing each page with simdjson and printing the same lines)
+// and a Python requests.Session script doing the same, and prints a markdown table. Started by
+// bench/run.
 //
 //   werkmolch-bench --cli <werkmolch-cli> [--runs N]    the table (best of N runs, default 3)
-//   werkmolch-bench floor <api-key> <url-file>          the floor loop alone (run as a child)
+//   werkmolch-bench floor <api-key> <url-file>          the bare loop alone (run as a child)
+//   werkmolch-bench parsing-floor <api-key> <url-file>  the parsing floor alone (as a child)
 //   werkmolch-bench measure <rss-file> <program> ...    runs a program, notes its peak memory
+//   werkmolch-bench serve minimal|real-shaped <count>   serves a listing until stdin ends and
+//   werkmolch-bench serve projects <bytes>              prints the command line that reads it
+//                                                       (for profiling)
 #include "child_run.hpp"
 #include "floor_loop.hpp"
 #include "work_costs_scenario.hpp"
+#include "work_package_pages.hpp"
 
 #include <fake_openproject.hpp>
 #include <fake_openproject_json.hpp>
@@ -31,6 +38,7 @@ using fakes::FakeOpenProject;
 constexpr const char* kApiKey = "bench-api-key";
 constexpr std::uint64_t kProjectId = 1;
 constexpr std::uint64_t kPageSize = 100;
+constexpr const char* kPython = "/usr/bin/python3";
 
 struct Scenario {
   std::string name;
@@ -38,6 +46,9 @@ struct Scenario {
   std::vector<std::string> args;  // after "-c <config>"; "{dir}" names the helper's directory
   std::size_t expected_requests;
   std::string last_line_part;
+  // Whether the parsing floor and the Python script run too (listings only): their output
+  // must equal the program's.
+  bool listing = true;
   std::vector<std::pair<std::string, std::string>> files = {};  // written into the directory
   // Whether the run may log at level info (standard error must be empty otherwise).
   bool info_log = false;
@@ -49,24 +60,14 @@ struct Figures {
   long peak_rss_kib = 0;
   std::size_t requests = 0;
   std::size_t connections = 0;
+  std::size_t bytes_out = 0;
 };
 
 // The pages are made once, before anything is measured, so that the server's share of each
 // request is a copy of a ready text and the figures show the client.
-void serve_work_packages(FakeOpenProject& op, std::uint64_t count) {
+void serve_work_packages(FakeOpenProject& op, WorkPackageShape shape, std::uint64_t count) {
   op.add_project({kProjectId, "bench", "Bench"});
-  const fakes::FakeProject project{kProjectId, "bench", "Bench"};
-  auto pages = std::make_shared<std::vector<std::string>>();
-  for (std::uint64_t first = 1; first <= count; first += kPageSize) {
-    nlohmann::json elements = nlohmann::json::array();
-    for (std::uint64_t id = first; id < first + kPageSize && id <= count; ++id) {
-      elements.push_back(fakes::openproject_json::work_package(fakes::default_work_package(id),
-                                                               project, op.api_path("")));
-    }
-    pages->push_back(fakes::openproject_json::collection(count, kPageSize, pages->size() + 1,
-                                                         std::move(elements), "/")
-                         .dump());
-  }
+  auto pages = work_package_pages(shape, count, kPageSize, op.api_path(""));
   op.answer("GET", op.api_path(fmt::format("projects/{}/work_packages", kProjectId)),
             [pages](const fakes::RecordedRequest& request) {
               const std::size_t page = std::stoul(request.query_value("offset").value_or("1"));
@@ -77,22 +78,26 @@ void serve_work_packages(FakeOpenProject& op, std::uint64_t count) {
             });
 }
 
-// One projects collection of at least `bytes` bytes, answered to every GET projects.
+// One projects collection of at least `bytes` bytes, answered to every GET projects. The
+// elements are written one by one into the collection's text, which a held value of them all
+// would take many times the memory for.
 void serve_large_projects(FakeOpenProject& op, std::size_t bytes) {
-  nlohmann::json elements = nlohmann::json::array();
-  std::size_t size = 0;
-  for (std::uint64_t id = 1; size < bytes; ++id) {
-    auto project = fakes::openproject_json::project(
-        {id, fmt::format("project-{}", id), fmt::format("Projekt Nummer {} – Straßen", id)},
-        op.api_path(""));
-    size += project.dump().size() + 1;
-    elements.push_back(std::move(project));
+  std::string elements;
+  std::uint64_t count = 0;
+  while (elements.size() < bytes) {
+    ++count;
+    elements += count == 1 ? "" : ",";
+    elements +=
+        fakes::openproject_json::project({count, fmt::format("project-{}", count),
+                                          fmt::format("Projekt Nummer {} – Straßen", count)},
+                                         op.api_path(""))
+            .dump();
   }
-  const std::size_t count = elements.size();
-  op.answer(
-      "GET", op.api_path("projects"),
-      CannedResponse::hal_json(
-          fakes::openproject_json::collection(count, count, 1, std::move(elements), "/").dump()));
+  std::string text =
+      fakes::openproject_json::collection(count, count, 1, nlohmann::json::array(), "/").dump();
+  const std::string empty = "\"elements\":[]";
+  text.insert(text.find(empty) + empty.size() - 1, elements);
+  op.answer("GET", op.api_path("projects"), CannedResponse::hal_json(std::move(text)));
 }
 
 std::string last_line(std::string_view out) {
@@ -130,6 +135,14 @@ void keep_best(Figures& figures, const ChildRun& run, FakeOpenProject& op) {
   figures.peak_rss_kib = std::max(figures.peak_rss_kib, run.peak_rss_kib);
   figures.requests = op.requests().size();
   figures.connections = std::max(figures.connections, op.server().connection_count());
+  figures.bytes_out = run.out.size();
+}
+
+std::string config_json(const std::string& base_url) {
+  return fmt::format(
+      R"({{"openproject": {{"base_url": "{}", "api_key": "{}"}},
+ "bauhof": {{"dauerauftrag_work_package_type_id": 1, "dauerauftrag_work_package_status_id": 2}}}})",
+      base_url, kApiKey);
 }
 
 class Bench {
@@ -156,45 +169,64 @@ class Bench {
       argv.push_back(arg.starts_with("{dir}") ? dir_.string() + arg.substr(5) : arg);
     }
 
-    Figures program;
-    for (int i = 0; i < runs_; ++i) {
-      op.clear_requests();
-      const ChildRun run = run_measured(self(), rss_file(), argv);
-      check(run.exit_status == 0 && quiet_enough(run.err, scenario.info_log),
-            fmt::format("{}: status {}, stderr: {}", scenario.name, run.exit_status, run.err));
+    std::string expected_out;
+    const Figures program = measure(scenario.name, op, argv, [&](const ChildRun& run) {
+      check(quiet_enough(run.err, scenario.info_log),
+            fmt::format("{}: stderr: {}", scenario.name, run.err));
       check(last_line(run.out).find(scenario.last_line_part) != std::string::npos,
             fmt::format("{}: last line {}", scenario.name, last_line(run.out)));
-      keep_best(program, run, op);
-      check(program.requests == scenario.expected_requests,
-            fmt::format("{}: {} requests", scenario.name, program.requests));
-    }
+      check(op.requests().size() == scenario.expected_requests,
+            fmt::format("{}: {} requests", scenario.name, op.requests().size()));
+      expected_out = run.out;
+    });
 
     std::string urls;
     for (const auto& request : op.requests()) {
       urls += op.server().origin() + request.target + "\n";
     }
     const auto url_file = write("urls.txt", urls);
-    Figures floor;
-    for (int i = 0; i < runs_; ++i) {
-      op.clear_requests();
-      const ChildRun run = run_measured(self(), rss_file(), {self(), "floor", kApiKey, url_file});
-      check(run.exit_status == 0, fmt::format("{} floor: {}", scenario.name, run.err));
-      keep_best(floor, run, op);
+    const auto same_output = [&](std::string_view who) {
+      return [&, who](const ChildRun& run) {
+        check(run.out == expected_out, fmt::format("{} {}: other output", scenario.name, who));
+      };
+    };
+    const Figures bare = measure(scenario.name + " bare loop", op,
+                                 {self(), "floor", kApiKey, url_file}, [](const ChildRun&) {});
+    std::string row =
+        fmt::format("| {} | {} | {:.3f} | {:.1f} | {} | {:.3f} | {:.2f} |", scenario.name,
+                    program.requests, program.seconds, program.peak_rss_kib / 1024.0,
+                    program.connections, bare.seconds, program.seconds / bare.seconds);
+    if (!scenario.listing) {
+      return row + " | | | | | |";
     }
-    return fmt::format(
-        "| {} | {} | {:.3f} | {:.0f} | {:.1f} | {} | {:.3f} | {:.0f} | {:.1f} | {} | {:.2f} |",
-        scenario.name, program.requests, program.seconds, program.requests / program.seconds,
-        program.peak_rss_kib / 1024.0, program.connections, floor.seconds,
-        floor.requests / floor.seconds, floor.peak_rss_kib / 1024.0, floor.connections,
-        program.seconds / floor.seconds);
+    const Figures parsing =
+        measure(scenario.name + " parsing floor", op, {self(), "parsing-floor", kApiKey, url_file},
+                same_output("parsing floor"));
+    const Figures python = measure(
+        scenario.name + " Python", op,
+        {kPython, std::string(WERKMOLCH_BENCH_DIR) + "/requests_floor.py", kApiKey, url_file},
+        same_output("Python"));
+    return row + fmt::format(" {:.3f} | {:.1f} | {:.2f} | {:.3f} | {:.1f} | {:.2f} |",
+                             parsing.seconds, parsing.peak_rss_kib / 1024.0,
+                             program.seconds / parsing.seconds, python.seconds,
+                             python.peak_rss_kib / 1024.0, python.seconds / program.seconds);
   }
 
  private:
-  static std::string config_json(const std::string& base_url) {
-    return fmt::format(
-        R"({{"openproject": {{"base_url": "{}", "api_key": "{}"}},
- "bauhof": {{"dauerauftrag_work_package_type_id": 1, "dauerauftrag_work_package_status_id": 2}}}})",
-        base_url, kApiKey);
+  // Runs argv `runs_` times; every run must end with status 0 and pass `check_run`.
+  Figures measure(const std::string& name, FakeOpenProject& op,
+                  const std::vector<std::string>& argv,
+                  const std::function<void(const ChildRun&)>& check_run) const {
+    Figures figures;
+    for (int i = 0; i < runs_; ++i) {
+      op.clear_requests();
+      const ChildRun run = run_measured(self(), rss_file(), argv);
+      check(run.exit_status == 0,
+            fmt::format("{}: status {}, stderr: {}", name, run.exit_status, run.err));
+      keep_best(figures, run, op);
+      check_run(run);
+    }
+    return figures;
   }
 
   static std::string self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
@@ -211,18 +243,40 @@ class Bench {
   std::filesystem::path dir_;
 };
 
+// Serves one listing's pages (or the projects for request) until standard input ends, for
+// profiling the program by hand.
+int serve(const std::string& shape, std::uint64_t count) {
+  FakeOpenProject op;
+  serve_work_packages(
+      op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal, count);
+  const auto config = std::filesystem::temp_directory_path() / "werkmolch-bench-config.json";
+  std::ofstream(config) << config_json(op.base_url());
+  fmt::print("werkmolch-cli -c {} {}\n", config.string(),
+             shape == "projects" ? "request GET projects" : "list-work-packages --project bench");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  return 0;
+}
+
 int run_table(const std::string& cli, int runs) {
+  const auto listing = [](WorkPackageShape shape, std::uint64_t count) {
+    return [shape, count](FakeOpenProject& op) { serve_work_packages(op, shape, count); };
+  };
+  const std::vector<std::string> list_args{"list-work-packages", "--project", "bench"};
   const Scenario scenarios[] = {
-      {"list-work-packages, 10,000 at 100 a page",
-       [](FakeOpenProject& op) { serve_work_packages(op, 10'000); },
-       {"list-work-packages", "--project", "bench"},
-       1 + 100,
-       "Toal Costs: "},
-      {"list-work-packages, 100,000 at 100 a page",
-       [](FakeOpenProject& op) { serve_work_packages(op, 100'000); },
-       {"list-work-packages", "--project", "bench"},
-       1 + 1000,
-       "Toal Costs: "},
+      {"list-work-packages, 10,000 minimal at 100 a page",
+       listing(WorkPackageShape::Minimal, 10'000), list_args, 1 + 100, "Toal Costs: "},
+      {"list-work-packages, 100,000 minimal at 100 a page",
+       listing(WorkPackageShape::Minimal, 100'000), list_args, 1 + 1000, "Toal Costs: "},
+      {"list-work-packages, 10,000 real-shaped at 100 a page",
+       listing(WorkPackageShape::RealShaped, 10'000), list_args, 1 + 100, "Toal Costs: "},
+      {"request GET projects, 50 MB answer",
+       [](FakeOpenProject& op) { serve_large_projects(op, 50'000'000); },
+       {"request", "GET", "projects"},
+       1,
+       "}",
+       false},
       {"fetch-work-costs, 5,000 time entries on 1,000 work packages",
        [](FakeOpenProject& op) { serve_work_costs(op, 5'000, 1'000); },
        {"fetch-work-costs",
@@ -250,19 +304,16 @@ int run_table(const std::string& cli, int runs) {
         "one-big-invoice"},
        1 + 1 + 50 + 5'000,
        "| Total |",
+       false,
        {{"seller.json", party_json("Bauhof")}, {"buyer.json", party_json("Grünflächenamt")}},
        true},
-      {"request GET projects, 5 MB answer",
-       [](FakeOpenProject& op) { serve_large_projects(op, 5'000'000); },
-       {"request", "GET", "projects"},
-       1,
-       "}"},
   };
   const Bench bench(cli, runs);
   fmt::print(
-      "| run | requests | wall s | requests/s | peak RSS MiB | TCP connections | floor wall s | "
-      "floor requests/s | floor peak RSS MiB | floor TCP connections | wall / floor |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "| run | requests | program s | program peak MiB | TCP connections | bare loop s | "
+      "÷ bare loop | parsing floor s | parsing floor peak MiB | ÷ parsing floor | Python s | "
+      "Python peak MiB | Python ÷ program |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::fflush(stdout);
   for (const auto& scenario : scenarios) {
     fmt::print("{}\n", bench.row(scenario));
@@ -282,6 +333,12 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "floor") {
       return bench::run_floor_loop(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == "serve") {
+      return bench::serve(args[1], std::stoull(args[2]));
+    }
+    if (args.size() == 3 && args[0] == "parsing-floor") {
+      return bench::run_parsing_floor(args[1], args[2]);
     }
     if ((args.size() == 2 || args.size() == 4) && args[0] == "--cli" &&
         (args.size() == 2 || args[2] == "--runs")) {

@@ -1,5 +1,7 @@
 #include <bauhof/config.hpp>
 
+#include <fmt/format.h>
+
 namespace bauhof {
 
 platform::json::Record<BauhofConfig> json_record(platform::json::Tag<BauhofConfig>) {
@@ -10,6 +12,16 @@ platform::json::Record<BauhofConfig> json_record(platform::json::Tag<BauhofConfi
       json::required<&C::dauerauftrag_work_package_status_id>(
           "dauerauftrag_work_package_status_id"));
   return {"BauhofConfig", kFields};
+}
+
+werkmolch_openproject::OpenProjectLink BauhofConfig::dauerauftrag_work_package_type() const {
+  return werkmolch_openproject::OpenProjectLink::from_href(
+      fmt::format("/api/v3/types/{}", dauerauftrag_work_package_type_id));
+}
+
+werkmolch_openproject::OpenProjectLink BauhofConfig::dauerauftrag_work_package_status() const {
+  return werkmolch_openproject::OpenProjectLink::from_href(
+      fmt::format("/api/v3/statuses/{}", dauerauftrag_work_package_status_id));
 }
 
 }  // namespace bauhof

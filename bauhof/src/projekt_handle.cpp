@@ -1,5 +1,7 @@
 #include <bauhof/projekt_handle.hpp>
 
+#include "error_wrapping.hpp"
+
 #include <platform/log.hpp>
 
 #include <fmt/format.h>
@@ -11,27 +13,8 @@ constexpr const char* kTarget = "bauhof::projekt_handle";
 constexpr std::string_view kHaushaltsstelleField = "Haushaltsstelle";
 constexpr std::string_view kActivityType = "TimeEntryActivity";
 
-using werkmolch_openproject::OpenProjectApiError;
-
-// Runs an API request; its client error becomes OpenProjectError.
-template <class F>
-auto api(F request) {
-  try {
-    return request();
-  } catch (const OpenProjectApiError& error) {
-    throw ProjektHandleError(ProjektHandleError::OpenProjectError{error});
-  }
-}
-
-// Runs a database operation; its general error value becomes SubsystemError.
-template <class F>
-auto subsystem(F operation) {
-  try {
-    return operation();
-  } catch (const platform::Error& error) {
-    throw ProjektHandleError(ProjektHandleError::SubsystemError{error});
-  }
-}
+using detail::api;
+using detail::subsystem;
 
 }  // namespace
 

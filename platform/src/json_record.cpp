@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <stdexcept>
 
 namespace platform::json::detail {
 namespace {
@@ -11,9 +14,27 @@ std::string array_description(std::string_view name, std::size_t count) {
   return fmt::format("struct {} with {} element{}", name, count, count == 1 ? "" : "s");
 }
 
+// One bit per field of a table.
+using FieldBits = std::uint64_t;
+
+FieldBits bit(std::size_t index) {
+  return FieldBits{1} << index;
+}
+
+// The fields that must be present.
+FieldBits required_bits(std::span<const FieldSpec> fields) {
+  FieldBits bits = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].presence == Presence::Required) {
+      bits |= bit(i);
+    }
+  }
+  return bits;
+}
+
 void read_object_form(Source& source, std::span<const FieldSpec> fields, void* record) {
   const auto open_map = std::ranges::find(fields, Presence::OpenMap, &FieldSpec::presence);
-  std::vector<bool> seen(fields.size());
+  FieldBits seen = 0;
   source.begin_object();
   while (const auto key = source.next_key()) {
     const auto field = std::ranges::find_if(fields, [&](const FieldSpec& f) {
@@ -21,10 +42,10 @@ void read_object_form(Source& source, std::span<const FieldSpec> fields, void* r
     });
     if (field != fields.end()) {
       const auto index = static_cast<std::size_t>(field - fields.begin());
-      if (seen[index]) {
+      if ((seen & bit(index)) != 0) {
         throw source.error(fmt::format("duplicate field `{}`", field->name));
       }
-      seen[index] = true;
+      seen |= bit(index);
       field->read(source, record, *key);
     } else if (open_map != fields.end()) {
       open_map->read(source, record, *key);
@@ -33,10 +54,10 @@ void read_object_form(Source& source, std::span<const FieldSpec> fields, void* r
     }
   }
   source.end_object();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].presence == Presence::Required && !seen[i]) {
-      throw source.error(fmt::format("missing field `{}`", fields[i].name));
-    }
+  const FieldBits missing = required_bits(fields) & ~seen;
+  if (missing != 0) {
+    const auto first = static_cast<std::size_t>(std::countr_zero(missing));
+    throw source.error(fmt::format("missing field `{}`", fields[first].name));
   }
 }
 
@@ -55,7 +76,73 @@ void read_array_form(Source& source, std::string_view name, std::span<const Fiel
   source.end_array();
 }
 
+// A member whose value does not fit is stepped over: it only fails the try when no later member
+// of the same name replaces it, as in the held copy of the object.
+bool try_object_form(Source& source, std::span<const FieldSpec> fields, void* record) {
+  const auto open_map = std::ranges::find(fields, Presence::OpenMap, &FieldSpec::presence);
+  FieldBits seen = 0;
+  FieldBits unfit = 0;
+  std::vector<std::string> unfit_keys;  // open-map members
+  source.begin_object();
+  while (const auto key = source.next_key()) {
+    const auto field = std::ranges::find_if(fields, [&](const FieldSpec& f) {
+      return f.presence != Presence::OpenMap && f.name == *key;
+    });
+    const FieldSpec* reader = field != fields.end()      ? &*field
+                              : open_map != fields.end() ? &*open_map
+                                                         : nullptr;
+    if (reader == nullptr) {
+      source.skip();
+      continue;
+    }
+    const Source::Mark value = source.mark();
+    const bool fits = reader->try_read(source, record, *key);
+    if (!fits) {
+      source.rewind(value);
+      source.skip();
+    }
+    if (field != fields.end()) {
+      const FieldBits field_bit = bit(static_cast<std::size_t>(field - fields.begin()));
+      seen |= field_bit;
+      unfit = fits ? unfit & ~field_bit : unfit | field_bit;
+    } else if (fits) {
+      std::erase(unfit_keys, *key);
+    } else {
+      unfit_keys.emplace_back(*key);
+    }
+  }
+  source.end_object();
+  return unfit == 0 && (required_bits(fields) & ~seen) == 0 && unfit_keys.empty();
+}
+
+bool try_array_form(Source& source, std::span<const FieldSpec> fields, void* record) {
+  source.begin_array();
+  for (const FieldSpec& field : fields) {
+    if (!source.next_element() || !field.try_read(source, record, field.name)) {
+      return false;
+    }
+  }
+  if (source.next_element()) {
+    return false;
+  }
+  source.end_array();
+  return true;
+}
+
 }  // namespace
+
+bool try_read_record(Source& source, std::span<const FieldSpec> fields, void* record) {
+  const bool has_open_map = std::ranges::any_of(
+      fields, [](const FieldSpec& f) { return f.presence == Presence::OpenMap; });
+  switch (source.peek()) {
+    case Kind::Object:
+      return try_object_form(source, fields, record);
+    case Kind::Array:
+      return !has_open_map && try_array_form(source, fields, record);
+    default:
+      return false;
+  }
+}
 
 void read_record(Source& source, std::string_view name, std::span<const FieldSpec> fields,
                  void* record) {
@@ -77,6 +164,18 @@ void read_record(Source& source, std::string_view name, std::span<const FieldSpe
   source.fail_invalid_type(fmt::format("struct {}", name));
 }
 
+void write_record(std::string& out, std::span<const FieldSpec> fields, const void* record) {
+  ObjectOut object{out};
+  out += '{';
+  for (const FieldSpec& field : fields) {
+    if (field.write == nullptr) {
+      throw std::logic_error(fmt::format("JSON writer: member `{}` cannot be written", field.name));
+    }
+    field.write(object, field.name, record);
+  }
+  out += '}';
+}
+
 double read_double(Source& source) {
   return std::visit([](auto n) { return static_cast<double>(n); }, source.read_number("f64").value);
 }
@@ -88,6 +187,20 @@ void fail_untagged(Source& source, std::string_view name) {
 }  // namespace platform::json::detail
 
 namespace platform::json {
+
+void ObjectOut::name(std::string_view name) {
+  if (!first) {
+    out += ',';
+  }
+  first = false;
+  write_string(out, name);
+  out += ':';
+}
+
+void write_string(std::string& out, std::string_view text) {
+  out += nlohmann::json(std::string(text))
+             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 namespace {
 
 std::string one_of(std::span<const std::string_view> names) {

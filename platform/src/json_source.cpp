@@ -47,7 +47,7 @@ void Source::skip() {
       take_number();
       return;
     case Kind::String:
-      take_string();
+      skip_string();
       return;
     case Kind::Array:
       begin_array();
@@ -90,7 +90,7 @@ nlohmann::json Source::read_value() {
       nlohmann::json object = nlohmann::json::object();
       begin_object();
       while (auto key = next_key()) {
-        object[*key] = read_value();
+        object[std::string(*key)] = read_value();
       }
       end_object();
       return object;

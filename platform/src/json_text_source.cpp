@@ -3,7 +3,10 @@
 #include <platform/text.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::json {
 namespace {
@@ -12,6 +15,18 @@ namespace {
 // recursive walk (reading, skipping, holding, copying and printing held values) far from the
 // end of the stack.
 constexpr int kDepthLimit = 128;
+
+// The bytes that end a run of plain bytes in a string: the quote, the backslash and the control
+// characters.
+constexpr std::array<bool, 256> kStringStops = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 0x20; ++c) {
+    stops[static_cast<std::size_t>(c)] = true;
+  }
+  stops['"'] = true;
+  stops['\\'] = true;
+  return stops;
+}();
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -58,11 +73,35 @@ std::optional<char> TextSource::skip_white_space() {
   return std::nullopt;
 }
 
+// Counts the lines up to `index`: only the error that is thrown pays for its position.
 ReadError TextSource::error_at(std::size_t index, std::string message) const {
-  const std::string_view before = text_.substr(0, index);
-  const std::size_t line_start = before.rfind('\n') + 1;  // npos + 1 == 0
-  const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    if (text_[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
   return ReadError(std::move(message), Position{line, index - line_start});
+}
+
+std::optional<std::string_view> TextSource::text_since(const Mark& mark) const {
+  return text_.substr(mark.offset, index_ - mark.offset);
+}
+
+Source::Mark TextSource::mark() {
+  peek();
+  return {index_, first_.size(), nullptr};
+}
+
+// Inside the marked value only its own levels were opened, and none of the enclosing ones
+// changed; going back drops those levels.
+void TextSource::rewind(const Mark& mark) {
+  index_ = mark.offset;
+  remaining_depth_ += static_cast<int>(first_.size() - mark.depth);
+  first_.resize(mark.depth);
+  colon_pending_ = false;
 }
 
 ReadError TextSource::error(std::string message) const {
@@ -178,7 +217,7 @@ void TextSource::begin_object() {
   enter();
 }
 
-std::optional<std::string> TextSource::next_key() {
+std::optional<std::string_view> TextSource::next_key() {
   if (!next_item('}', "expected `,` or `}`", "EOF while parsing an object")) {
     return std::nullopt;
   }
@@ -186,7 +225,10 @@ std::optional<std::string> TextSource::next_key() {
   if (c != '"') {
     throw peek_error(c ? "key must be a string" : "EOF while parsing a value");
   }
-  std::string key = take_string();
+  if (decoded_keys_.size() < first_.size()) {
+    decoded_keys_.resize(first_.size());
+  }
+  const std::string_view key = scan_string(decoded_keys_[first_.size() - 1]);
   // A problem with the key itself (a repeated name) is placed where the colon is expected.
   skip_white_space();
   colon_pending_ = true;
@@ -237,18 +279,71 @@ bool TextSource::take_bool() {
 }
 
 std::string TextSource::take_string() {
-  ++index_;  // the opening quote
-  std::string out;
-  bool valid_utf8 = true;
-  std::size_t start = index_;
-  while (true) {
-    while (index_ < text_.size() && text_[index_] != '"' && text_[index_] != '\\' &&
-           static_cast<unsigned char>(text_[index_]) >= 0x20) {
-      ++index_;
+  std::string decoded;
+  const std::string_view text = scan_string(decoded);
+  if (text.data() == decoded.data()) {
+    return decoded;
+  }
+  return std::string(text);
+}
+
+void TextSource::skip_string() {
+  scan_string(scratch_);
+}
+
+// Steps over the bytes that stand for themselves in a string: up to the closing quote, a
+// backslash, a control character or the end. Returns the bytes seen OR-ed together.
+unsigned char TextSource::scan_plain() {
+  // Eight bytes at a time while none of them is a stop: a byte is one when it equals the quote
+  // or the backslash (XOR gives zero) or is below 0x20 (subtracting 0x20 borrows).
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const auto zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  std::uint64_t seen_words = 0;
+  while (text_.size() - index_ >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text_.data() + index_, 8);
+    const std::uint64_t stops = zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\')) |
+                                ((w - kOnes * 0x20) & ~w & kHigh);
+    if (stops != 0) {
+      break;
     }
+    seen_words |= w;
+    index_ += 8;
+  }
+  unsigned char seen = (seen_words & kHigh) != 0 ? 0x80 : 0;
+  while (index_ < text_.size() && !kStringStops[static_cast<unsigned char>(text_[index_])]) {
+    seen |= static_cast<unsigned char>(text_[index_]);
+    ++index_;
+  }
+  return seen;
+}
+
+// Consumes a string. One without escapes (the common case) is returned as a view into the text;
+// one with escapes is decoded into `decoded`, which the view then shows. Only a string with
+// non-ASCII bytes pays for the UTF-8 check.
+std::string_view TextSource::scan_string(std::string& decoded) {
+  ++index_;  // the opening quote
+  std::size_t start = index_;
+  bool valid_utf8 = true;
+  const auto check = [&](std::string_view segment, unsigned char seen) {
+    valid_utf8 = valid_utf8 && ((seen & 0x80) == 0 || is_valid_utf8(segment));
+  };
+  unsigned char seen = scan_plain();
+  if (index_ < text_.size() && text_[index_] == '"') {
+    const std::string_view text = text_.substr(start, index_ - start);
+    ++index_;
+    check(text, seen);
+    if (!valid_utf8) {
+      throw error("invalid unicode code point");
+    }
+    return text;
+  }
+  decoded.clear();
+  while (true) {
     const std::string_view segment = text_.substr(start, index_ - start);
-    valid_utf8 = valid_utf8 && is_valid_utf8(segment);
-    out.append(segment);
+    check(segment, seen);
+    decoded.append(segment);
     if (index_ == text_.size()) {
       throw error("EOF while parsing a string");
     }
@@ -259,13 +354,14 @@ std::string TextSource::take_string() {
     if (c != '\\') {
       throw error("control character (\\u0000-\\u001F) found while parsing a string");
     }
-    take_escape(out);
+    take_escape(decoded);
     start = index_;
+    seen = scan_plain();
   }
   if (!valid_utf8) {
     throw error("invalid unicode code point");
   }
-  return out;
+  return decoded;
 }
 
 void TextSource::take_escape(std::string& out) {

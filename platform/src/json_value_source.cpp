@@ -95,13 +95,13 @@ void ValueSource::begin_object() {
   frames_.push_back({&object, 0, object.cbegin()});
 }
 
-std::optional<std::string> ValueSource::next_key() {
+std::optional<std::string_view> ValueSource::next_key() {
   Frame& frame = frames_.back();
   if (frame.member == frame.container->cend()) {
     return std::nullopt;
   }
   next_ = &frame.member.value();
-  std::string key = frame.member.key();
+  const std::string_view key = frame.member.key();
   ++frame.member;
   return key;
 }
@@ -109,6 +109,20 @@ std::optional<std::string> ValueSource::next_key() {
 void ValueSource::end_object() {
   frames_.pop_back();
   next_ = nullptr;
+}
+
+Source::Mark ValueSource::mark() {
+  peek();
+  return {0, frames_.size(), next_};
+}
+
+void ValueSource::rewind(const Mark& mark) {
+  frames_.resize(mark.depth);
+  next_ = static_cast<const nlohmann::json*>(mark.value);
+}
+
+std::optional<std::string_view> ValueSource::text_since(const Mark&) const {
+  return std::nullopt;
 }
 
 ReadError ValueSource::error(std::string message) const {

@@ -118,6 +118,16 @@ std::string encode_unsafe(std::string_view text) {
   return out;
 }
 
+// Only unreserved characters and "/", and no segment "." or "..".
+bool is_plain_path(std::string_view path) {
+  const bool plain_characters = std::ranges::all_of(path, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
+  });
+  return plain_characters && !path.ends_with("/.") && !path.ends_with("/..") &&
+         path.find("/./") == std::string_view::npos && path.find("/../") == std::string_view::npos;
+}
+
 std::optional<std::string> get(CURLU* handle, CURLUPart part, unsigned flags = 0) {
   char* value = nullptr;
   if (curl_url_get(handle, part, &value, flags) != CURLUE_OK || value == nullptr) {
@@ -170,6 +180,24 @@ class UrlParts {
     return url;
   }
 
+  // The hrefs of OpenProject's records are absolute paths such as /api/v3/work_packages/5, one
+  // resolved per request. When the reference is such a path of plain characters (letters,
+  // digits, "-", ".", "_", "~" and "/", no "." or ".." segment) and this URL has no query or
+  // fragment, the resolution only replaces the path, and nothing in it needs encoding or
+  // normalising: the result is built directly instead of through a libcurl URL handle, which
+  // costs a round of setting and reading back every part. Anything else returns nullopt.
+  static std::optional<Url> join_plain_path(const Url& base, std::string_view reference) {
+    if (!reference.starts_with('/') || reference.starts_with("//") || base.host_.empty() ||
+        base.query_ || !base.text_.ends_with(base.path_) || !is_plain_path(reference)) {
+      return std::nullopt;
+    }
+    Url url = base;
+    url.text_.resize(base.text_.size() - base.path_.size());
+    url.text_ += reference;
+    url.path_ = reference;
+    return url;
+  }
+
   static Handle handle_of(const Url& url) {
     Handle handle = new_handle();
     set(handle.get(), CURLUPART_URL, url.text_);
@@ -200,6 +228,9 @@ Url Url::parse(std::string_view text) {
 }
 
 Url Url::join(std::string_view reference) const {
+  if (auto direct = UrlParts::join_plain_path(*this, reference)) {
+    return std::move(*direct);
+  }
   Handle handle = UrlParts::handle_of(*this);
   const std::string cleaned = encode_unsafe(clean(reference));
   // libcurl resolves an empty or fragment-only reference against the root, not the document.

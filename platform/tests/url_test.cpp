@@ -84,6 +84,20 @@ TEST(UrlTest, JoinsReferences) {
       {"http://h/pm/", "https://o/z", "https://o/z"},
       {"http://h/pm/", "a b", "http://h/pm/a%20b"},
       {"http://h/pm/", "http://h:99999/", "error: invalid port number"},
+      // Plain absolute paths, the hrefs of records, are joined without libcurl; these show
+      // that the result is the same as through it.
+      {"http://user:pw@h:8080/api/v3/", "/api/v3/work_packages/5",
+       "http://user:pw@h:8080/api/v3/work_packages/5"},
+      {"https://Host:443/pm/api/v3/", "/pm/api/v3/time_entries/1.x~_-",
+       "https://host/pm/api/v3/time_entries/1.x~_-"},
+      {"http://h/pm/", "/a/./b", "http://h/a/b"},
+      {"http://h/pm/", "/a/b/..", "http://h/a/"},
+      {"http://h/pm/", "/a/b/.", "http://h/a/b/"},
+      {"http://h/pm/", "/a/..b/.c", "http://h/a/..b/.c"},
+      {"http://h/pm/?q=1", "/a", "http://h/a"},
+      {"http://h/pm/#f", "/a", "http://h/a"},
+      {"http://h/pm/", "/a%2Fb", "http://h/a%2Fb"},
+      {"http://h/pm/", "/a?b=1", "http://h/a?b=1"},
       // DEL counts as a control: dropped at either end, encoded inside; a host that libcurl
       // decodes out of the reference is checked again
       {"http://h/", "\x7f/a\x7f", "http://h/a"},
@@ -101,6 +115,11 @@ TEST(UrlTest, JoinsReferences) {
   for (const auto& [base, reference, want] : cases) {
     EXPECT_EQ(joined(base, reference), want) << base << " + " << reference;
   }
+  const Url direct = Url::parse("http://h:8080/api/v3/").join("/api/v3/work_packages/5");
+  EXPECT_EQ(direct.path(), "/api/v3/work_packages/5");
+  EXPECT_EQ(direct.port(), 8080);
+  EXPECT_EQ(direct.query(), std::nullopt);
+  EXPECT_EQ(direct, Url::parse("http://h:8080/api/v3/work_packages/5"));
 }
 
 TEST(UrlTest, JsonForm) {

@@ -67,6 +67,25 @@ TEST_F(RequestTest, AnswerIsPrintedWithEveryObjectsMembersSorted) {
   EXPECT_THAT(request_lines(op_), ElementsAre("GET /api/v3/projects"));
 }
 
+TEST_F(RequestTest, ClosedStandardOutputEndsWithTheFailedPrint) {
+  // An answer whose indented text is far more than a pipe holds: the program is still writing
+  // when the reader goes away.
+  nlohmann::json elements = nlohmann::json::array();
+  for (int id = 1; id <= 20000; ++id) {
+    elements.push_back({{"id", id}, {"name", fmt::format("Project {}", id)}});
+  }
+  op_.answer("GET", op_.api_path("projects"),
+             CannedResponse::hal_json(nlohmann::json{{"elements", elements}}.dump()));
+  ProcessOptions options;
+  options.close_stdout_after = 10;
+  const auto result = run_cli_against(op_, {"request", "GET", "projects"}, options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.out, "{\n  \"eleme");
+  EXPECT_EQ(mask_timestamps(result.err),
+            final_report("failed printing to stdout: Broken pipe (os error 32)"));
+}
+
 TEST_F(RequestTest, QueryPairsFromOffsetAndFilters) {
   struct Case {
     std::vector<std::string> options;

@@ -1,6 +1,6 @@
 // sync-hhst through the binary against the fake OpenProject, the fake Grist and a real
 // PostgreSQL database: the printed difference, what --apply writes, and the stops and failures.
-#include "support/depot.hpp"
+#include "support/base_data_depot.hpp"
 #include "support/openproject_cli.hpp"
 
 #include <fmt/format.h>
@@ -44,7 +44,7 @@ class SyncHhstTest : public ::testing::Test {
         "SELECT value FROM custom_options WHERE custom_field_id = 12 ORDER BY id");
   }
 
-  Depot depot_;
+  BaseDataDepot depot_;
 };
 
 // One deletion, one change, and one addition whose first word an option in the database

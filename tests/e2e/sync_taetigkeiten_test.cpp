@@ -1,6 +1,6 @@
 // sync-taetigkeiten through the binary against the fake OpenProject, the fake Grist and a real
 // PostgreSQL database: the difference of the activities, what --apply writes, and the stops.
-#include "support/depot.hpp"
+#include "support/base_data_depot.hpp"
 #include "support/openproject_cli.hpp"
 
 #include <fmt/format.h>
@@ -14,7 +14,6 @@ using pgtest::Rows;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-
 nlohmann::json activity(std::uint64_t id, std::string text) {
   return {{"Taetigkeits_ID", id}, {"Text", std::move(text)}};
 }
@@ -27,7 +26,7 @@ class SyncTaetigkeitenTest : public ::testing::Test {
         "BY id");
   }
 
-  Depot depot_;
+  BaseDataDepot depot_;
 };
 
 TEST_F(SyncTaetigkeitenTest, NewActivityIsAddedOnceAtPositionZero) {

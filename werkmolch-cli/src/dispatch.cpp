@@ -1,5 +1,6 @@
 #include "dispatch.hpp"
 
+#include "cmd/create_dauerauftraege.hpp"
 #include "cmd/fetch_unified_auftraege.hpp"
 #include "cmd/fetch_work_costs.hpp"
 #include "cmd/list_custom_field_values.hpp"
@@ -18,10 +19,6 @@ namespace werkmolch_cli {
 namespace {
 
 using werkmolch_openproject::OpenProjectHandle;
-
-[[noreturn]] void not_built(std::string_view subcommand) {
-  throw platform::Error(fmt::format("{} is not built yet", subcommand));
-}
 
 // The subcommands that only talk to OpenProject get the handle built here; the configuration
 // stays with the main task. The others get the whole configuration and build what they need.
@@ -44,7 +41,9 @@ struct Dispatcher {
   void operator()(const Request& c) { cmd::request::run(handle(), c.arguments); }
   void operator()(const SyncHhst& c) { cmd::sync_hhst::run(config, c.arguments); }
   void operator()(const SyncTaetigkeiten& c) { cmd::sync_taetigkeiten::run(config, c.arguments); }
-  void operator()(const CreateDauerauftraege&) { not_built("create-dauerauftraege"); }
+  void operator()(const CreateDauerauftraege& c) {
+    cmd::create_dauerauftraege::run(config, c.arguments);
+  }
 };
 
 }  // namespace

@@ -10,6 +10,16 @@
 #include <fmt/format.h>
 #include <pqxx/pqxx>
 
+#if defined(__SANITIZE_ADDRESS__)
+// libpqxx 6.4 does not free the result of a statement that finds the connection broken: its
+// connection_base::exec_params throws before the result is owned. That is one small result per
+// broken connection, which the handle never uses again afterwards; LeakSanitizer is told so.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:pqxx::connection_base::exec_params\n";
+}
+#endif
+
 namespace werkmolch_openproject_db {
 namespace {
 

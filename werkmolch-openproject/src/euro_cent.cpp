@@ -4,19 +4,15 @@
 
 #include <re2/re2.h>
 #include <charconv>
+#include <string>
 #include <system_error>
 
 namespace werkmolch_openproject {
 namespace {
 
-// Both patterns are built once, on first use, and only read afterwards (thread-safe statics).
+// Built once, on first use, and only read afterwards (a thread-safe static).
 const RE2& euro_cent_pattern_regex() {
   static const RE2 regex("^([0-9.]+,[0-9][0-9]) EUR$");
-  return regex;
-}
-
-const RE2& euro_cent_separator_regex() {
-  static const RE2 regex("[,.]");
   return regex;
 }
 
@@ -33,7 +29,8 @@ std::expected<EuroCent, std::string> parse_euro_cent(std::string_view text) {
     return std::unexpected(
         fmt::format("Money string {} doesnt match expected pattern", platform::quoted(text)));
   }
-  RE2::GlobalReplace(&number, euro_cent_separator_regex(), "");
+  // The separators go; a loop is much cheaper than a second pattern for every amount read.
+  std::erase_if(number, [](char c) { return c == ',' || c == '.'; });
   // The pattern leaves at least the two cent digits and nothing but digits, so overflow is the
   // only way reading can fail.
   std::uint64_t cents = 0;

@@ -1,100 +1,74 @@
 #include <werkmolch_openproject/filter_set.hpp>
 
-#include "json_values.hpp"
+#include <nlohmann/json.hpp>
 
 namespace werkmolch_openproject {
 namespace {
 
-// Writes the object's members one by one, a comma before all but the first.
-class ObjectWriter {
- public:
-  explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
-  ~ObjectWriter() { out_ += '}'; }
-  ObjectWriter(const ObjectWriter&) = delete;
-  ObjectWriter& operator=(const ObjectWriter&) = delete;
+// Members keep the order in which they are added.
+using Json = nlohmann::ordered_json;
 
-  template <class Op>
-  void member(std::string_view name, const std::optional<OpenProjectFilter<Op>>& filter) {
-    if (!first_) {
-      out_ += ',';
-    }
-    first_ = false;
-    detail::append_json_string(out_, name);
-    out_ += ':';
-    if (!filter) {
-      out_ += "null";
-      return;
-    }
-    out_ += "{\"operator\":";
-    detail::append_json_string(out_, operator_text(filter->op));
-    out_ += ",\"values\":[";
-    for (std::size_t i = 0; i < filter->values.size(); ++i) {
-      if (i > 0) {
-        out_ += ',';
-      }
-      detail::append_json_string(out_, filter->values[i]);
-    }
-    out_ += "]}";
+template <class Op>
+Json filter_json(const std::optional<OpenProjectFilter<Op>>& filter) {
+  if (!filter) {
+    return nullptr;
   }
+  return Json{{"operator", std::string(operator_text(filter->op))}, {"values", filter->values}};
+}
 
-  template <class Op>
-  void member_if_present(std::string_view name,
-                         const std::optional<OpenProjectFilter<Op>>& filter) {
+// The present filters in declaration order, then every custom-field filter (null when it has
+// none) in the map's order.
+Json filter_set_json(const OpenProjectFilterSet& set) {
+  Json object = Json::object();
+  const auto add_if_present = [&](std::string_view name, const auto& filter) {
     if (filter) {
-      member(name, filter);
+      object[std::string(name)] = filter_json(filter);
     }
-  }
-
- private:
-  std::string& out_;
-  bool first_ = true;
-};
-
-void serialize_custom_field_filters(ObjectWriter& object, const OpenProjectFilterSet& set) {
+  };
+  add_if_present("entity_type", set.entity_type);
+  add_if_present("entity_id", set.entity_id);
+  add_if_present("activity_id", set.activity_id);
+  add_if_present("spent_on", set.spent_on);
+  add_if_present("project_id", set.project_id);
+  add_if_present("category_id", set.category_id);
+  add_if_present("assigned_to_id", set.assigned_to_id);
+  add_if_present("overridden_costs", set.overridden_costs);
+  add_if_present("updated_on", set.updated_on);
+  add_if_present("start_date", set.start_date);
+  add_if_present("author_id", set.author_id);
+  add_if_present("user_id", set.user_id);
+  add_if_present("budget_id", set.budget_id);
+  add_if_present("created_on", set.created_on);
+  add_if_present("due_date", set.due_date);
+  add_if_present("logged_by_id", set.logged_by_id);
+  add_if_present("priority_id", set.priority_id);
+  add_if_present("status_id", set.status_id);
+  add_if_present("subject", set.subject);
+  add_if_present("type_id", set.type_id);
+  add_if_present("responsible_id", set.responsible_id);
+  add_if_present("version_id", set.version_id);
   for (const auto& [name, filter] : set.custom_field_filters) {
-    object.member(name, filter);
+    object[name] = filter_json(filter);
   }
+  return object;
+}
+
+std::string compact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
 
 void serialize_filter_set(std::string& out, const OpenProjectFilterSet& set) {
-  ObjectWriter object(out);
-  object.member_if_present("entity_type", set.entity_type);
-  object.member_if_present("entity_id", set.entity_id);
-  object.member_if_present("activity_id", set.activity_id);
-  object.member_if_present("spent_on", set.spent_on);
-  object.member_if_present("project_id", set.project_id);
-  object.member_if_present("category_id", set.category_id);
-  object.member_if_present("assigned_to_id", set.assigned_to_id);
-  object.member_if_present("overridden_costs", set.overridden_costs);
-  object.member_if_present("updated_on", set.updated_on);
-  object.member_if_present("start_date", set.start_date);
-  object.member_if_present("author_id", set.author_id);
-  object.member_if_present("user_id", set.user_id);
-  object.member_if_present("budget_id", set.budget_id);
-  object.member_if_present("created_on", set.created_on);
-  object.member_if_present("due_date", set.due_date);
-  object.member_if_present("logged_by_id", set.logged_by_id);
-  object.member_if_present("priority_id", set.priority_id);
-  object.member_if_present("status_id", set.status_id);
-  object.member_if_present("subject", set.subject);
-  object.member_if_present("type_id", set.type_id);
-  object.member_if_present("responsible_id", set.responsible_id);
-  object.member_if_present("version_id", set.version_id);
-  serialize_custom_field_filters(object, set);
+  out += compact(filter_set_json(set));
 }
 
 std::string serialize_filter_sets(std::span<const OpenProjectFilterSet> sets) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (i > 0) {
-      out += ',';
-    }
-    serialize_filter_set(out, sets[i]);
+  Json array = Json::array();
+  for (const auto& set : sets) {
+    array.push_back(filter_set_json(set));
   }
-  out += ']';
-  return out;
+  return compact(array);
 }
 
 }  // namespace werkmolch_openproject

@@ -1,7 +1,5 @@
 #include <werkmolch_openproject/formattable_text.hpp>
 
-#include "json_values.hpp"
-
 #include <array>
 
 namespace werkmolch_openproject {
@@ -30,18 +28,8 @@ platform::json::Record<FormattableText> json_record(platform::json::Tag<Formatta
   return {"FormattableText", kFields};
 }
 
-void write_json(std::string& out, const FormattableText& text) {
-  out += "{\"format\":";
-  detail::append_json_string(out, format_name(text.format));
-  out += ",\"raw\":";
-  detail::append_json_string(out, text.raw);
-  out += ",\"html\":";
-  if (text.html) {
-    detail::append_json_string(out, *text.html);
-  } else {
-    out += "null";
-  }
-  out += '}';
+void write_json(std::string& out, FormattableTextFormat format) {
+  platform::json::write_string(out, format_name(format));
 }
 
 }  // namespace werkmolch_openproject

@@ -1,6 +1,6 @@
 #include "json_values.hpp"
 
-#include <nlohmann/json.hpp>
+#include <platform/json_reader.hpp>
 
 namespace werkmolch_openproject::detail {
 
@@ -22,11 +22,8 @@ platform::CalendarDate read_calendar_date(platform::json::Source& source) {
   return *date;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
-  // Texts from outside may hold bytes that are not UTF-8; writing must not fail on them, so
-  // such bytes become U+FFFD.
-  out += nlohmann::json(std::string(text))
-             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+void write_calendar_date(std::string& out, const platform::CalendarDate& date) {
+  platform::json::write_string(out, date.to_string());
 }
 
 }  // namespace werkmolch_openproject::detail

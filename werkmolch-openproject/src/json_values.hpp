@@ -16,8 +16,7 @@ platform::Timestamp read_timestamp(platform::json::Source& source);
 // A calendar date string "YYYY-MM-DD".
 platform::CalendarDate read_calendar_date(platform::json::Source& source);
 
-// Appends `text` as a JSON string: quotation mark and backslash escaped, \b \t \n \f \r, other
-// controls as \u00xx, everything else unchanged.
-void append_json_string(std::string& out, std::string_view text);
+// Appends the date as a JSON string "YYYY-MM-DD".
+void write_calendar_date(std::string& out, const platform::CalendarDate& date);
 
 }  // namespace werkmolch_openproject::detail

@@ -3,18 +3,6 @@
 #include "json_values.hpp"
 
 namespace werkmolch_openproject {
-namespace {
-
-void write_date(std::string& out, const std::optional<platform::CalendarDate>& date) {
-  if (date) {
-    detail::append_json_string(out, date->to_string());
-  } else {
-    out += "null";
-  }
-}
-
-}  // namespace
-
 OpenProjectNewWorkPackage OpenProjectNewWorkPackage::create(std::string subject) {
   OpenProjectNewWorkPackage work_package;
   work_package._type = "WorkPackage";
@@ -25,22 +13,19 @@ OpenProjectNewWorkPackage OpenProjectNewWorkPackage::create(std::string subject)
   return work_package;
 }
 
-void write_json(std::string& out, const OpenProjectNewWorkPackage& work_package) {
-  out += "{\"_type\":";
-  detail::append_json_string(out, work_package._type);
-  out += ",\"subject\":";
-  detail::append_json_string(out, work_package.subject);
-  if (work_package.description) {
-    out += ",\"description\":";
-    write_json(out, *work_package.description);
-  }
-  out += ",\"startDate\":";
-  write_date(out, work_package.startDate);
-  out += ",\"dueDate\":";
-  write_date(out, work_package.dueDate);
-  out += ",\"_links\":";
-  write_json(out, work_package._links);
-  out += '}';
+platform::json::Record<OpenProjectNewWorkPackage> json_record(
+    platform::json::Tag<OpenProjectNewWorkPackage>) {
+  namespace json = platform::json;
+  using C = OpenProjectNewWorkPackage;
+  static constexpr auto kFields = json::fields<C>(
+      json::required<&C::_type>("_type"), json::required<&C::subject>("subject"),
+      json::optional<&C::description>("description", json::Absent::Omitted),
+      json::optional<&C::startDate, detail::read_calendar_date, detail::write_calendar_date>(
+          "startDate"),
+      json::optional<&C::dueDate, detail::read_calendar_date, detail::write_calendar_date>(
+          "dueDate"),
+      json::required<&C::_links>("_links"));
+  return {"OpenProjectNewWorkPackage", kFields};
 }
 
 }  // namespace werkmolch_openproject

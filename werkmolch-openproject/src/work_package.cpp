@@ -30,26 +30,4 @@ json::Record<OpenProjectWorkPackage> json_record(json::Tag<OpenProjectWorkPackag
   return {"OpenProjectWorkPackage", kFields};
 }
 
-void write_json(std::string& out, const OpenProjectWorkPackageLinks& links) {
-  out += "{\"type\":";
-  write_json(out, links.type);
-  out += ",\"status\":";
-  write_json(out, links.status);
-  out += ",\"priority\":";
-  write_json(out, links.priority);
-  out += ",\"project\":";
-  if (links.project) {
-    write_json(out, *links.project);
-  } else {
-    out += "null";
-  }
-  for (const auto& [name, value] : links.extra) {
-    out += ',';
-    detail::append_json_string(out, name);
-    out += ':';
-    write_json(out, value);
-  }
-  out += '}';
-}
-
 }  // namespace werkmolch_openproject

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bauhof/config.hpp>
+#include <bauhof/dauerauftrag.hpp>
 #include <bauhof/haushaltsstelle.hpp>
 #include <bauhof/projekt_handle_error.hpp>
 #include <bauhof/taetigkeit.hpp>
@@ -50,6 +51,18 @@ class ProjektHandle {
   void add_taetigkeit(Taetigkeit activity) const;
   // Finds the activity by `old`'s text alone and gives it `new_activity`'s text and flag.
   void update_taetigkeit(Taetigkeit old, Taetigkeit new_activity) const;
+
+  // The standing orders among the project's work packages, in their order, read page by page;
+  // with a year only those of that year. A failed page is an OpenProjectError.
+  std::vector<ParsedDauerauftrag> existing_dauerauftraege(std::uint64_t project_id,
+                                                          std::optional<std::int32_t> year) const;
+  // Creates the standing order's work package of `year` in the project: the body of
+  // new_work_package() with the link to its budget line's option in the field "Haushaltsstelle"
+  // (found by the first word of `haushaltsstelle_kostenstelle`, else inserted; needs the
+  // database) and the type and status links of the `bauhof` section.
+  void create_dauerauftrag(std::uint64_t project_id,
+                           bauhof_basisdaten::GristDauerauftrag dauerauftrag,
+                           std::int32_t year) const;
 
   const werkmolch_openproject::OpenProjectHandle& openproject() const { return openproject_; }
   const werkmolch_openproject::OpenProjectLink& work_package_type() const {

@@ -56,25 +56,56 @@
 //
 //   Url read_json(platform::json::Tag<Url>, platform::json::Source& source);
 //
-// read_untagged<A, B, C>(source, "Name") holds the next value and returns the first
-// alternative that reads from it. read_variant_name() reads an enumeration given by name.
+// read_untagged<A, B, C>(source, "Name") returns the first alternative that reads from the next
+// value, deciding on the text itself. read_variant_name() reads an enumeration given by name.
+//
+// The same table writes the record: write(out, record) / to_text(record) give compact JSON with
+// the members in the table's order; an absent optional member is written as null, or left out
+// with optional<&C::m>("m", Absent::Omitted); a member with a custom reader needs a custom
+// writer beside it (required<&C::m, read_m, write_m>), or the record cannot be written. A type
+// with a writer of its own provides `void write_json(std::string& out, const T& value)`.
 
 namespace platform::json {
 
 template <class T>
 T read(Source& source);
+template <class T>
+bool try_read(Source& source, T& out);
+template <class T>
+void write(std::string& out, const T& value);
+
+// Appends `text` as a JSON string (quotation mark and backslash escaped, \b \t \n \f \r, other
+// controls as \u00xx, everything else unchanged; bytes that are not UTF-8 become U+FFFD, so
+// writing cannot fail).
+void write_string(std::string& out, std::string_view text);
 
 // ---- field tables ----------------------------------------------------------------------------
 
 enum class Presence { Required, Optional, OpenMap };
 
+// How an optional member that is absent is written: as null, or not at all.
+enum class Absent { Null, Omitted };
+
+// The members of an object being written: each after a comma but the first.
+struct ObjectOut {
+  std::string& out;
+  bool first = true;
+
+  // Appends `"<name>":` (after a comma when needed); the value follows.
+  void name(std::string_view name);
+};
+
 // One entry of a field table, made by required<>(), optional<>() or open_map<>(). `read` reads
 // the member's value from the source into the record (`key` is the member name, used by open
-// maps).
+// maps); `try_read` does the same without an error when the value does not fit (see try_read());
+// `write` writes the member (name and value; every entry of an open map) into `object`, and is
+// null for a member whose type has no writer.
 struct FieldSpec {
   std::string_view name;
   Presence presence;
   void (*read)(Source& source, void* record, std::string_view key);
+  bool (*try_read)(Source& source, void* record, std::string_view key);
+  void (*write)(ObjectOut& object, std::string_view name, const void* record);
 };
 
 // A record's name and field table, as json_record() returns it.
@@ -104,6 +135,10 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
 
 template <auto Member>
 using ClassOf = typename MemberPointer<decltype(Member)>::Class;
@@ -124,6 +159,47 @@ void read_member(Source& source, void* record, std::string_view) {
   }
 }
 
+// Reads the next value with `read_from` (which may throw ReadError) from a held copy: the way to
+// try a custom reader, which knows no other failure than an error. Errors of a held value carry
+// no position, so a failed try costs no position count.
+template <class ReadFrom>
+bool try_held(Source& source, ReadFrom read_from) {
+  const nlohmann::json value = source.read_value();
+  ValueSource held(value);
+  try {
+    read_from(held);
+    return true;
+  } catch (const ReadError&) {
+    return false;
+  }
+}
+
+template <auto Member, auto Reader>
+bool try_read_member(Source& source, void* record, std::string_view key) {
+  if constexpr (std::is_same_v<decltype(Reader), std::nullptr_t>) {
+    return try_read(source, static_cast<ClassOf<Member>*>(record)->*Member);
+  } else {
+    return try_held(source, [&](Source& held) { read_member<Member, Reader>(held, record, key); });
+  }
+}
+
+template <auto Member>
+bool try_read_open_map_entry(Source& source, void* record, std::string_view key) {
+  auto& map = static_cast<ClassOf<Member>*>(record)->*Member;
+  using Map = TypeOf<Member>;
+  if constexpr (std::is_same_v<Map, nlohmann::json>) {
+    map[std::string(key)] = source.read_value();
+    return true;
+  } else {
+    typename Map::mapped_type value{};
+    if (!try_read(source, value)) {
+      return false;
+    }
+    map.insert_or_assign(std::string(key), std::move(value));
+    return true;
+  }
+}
+
 template <auto Member>
 void read_open_map_entry(Source& source, void* record, std::string_view key) {
   auto& map = static_cast<ClassOf<Member>*>(record)->*Member;
@@ -138,6 +214,10 @@ void read_open_map_entry(Source& source, void* record, std::string_view key) {
 // The engine: reads one record into `record` by its field table.
 void read_record(Source& source, std::string_view name, std::span<const FieldSpec> fields,
                  void* record);
+// The same as a try (see try_read()).
+bool try_read_record(Source& source, std::span<const FieldSpec> fields, void* record);
+// Writes the record as an object, its members in the table's order.
+void write_record(std::string& out, std::span<const FieldSpec> fields, const void* record);
 
 template <class T>
 concept HasRecord = requires {
@@ -147,6 +227,89 @@ template <class T>
 concept HasReader = requires(Source& source) {
   { read_json(Tag<T>{}, source) } -> std::same_as<T>;
 };
+template <class T>
+concept HasTryReader = requires(Source& source, T& out) {
+  { try_read_json(Tag<T>{}, source, out) } -> std::same_as<bool>;
+};
+template <class T>
+concept HasWriter = requires(std::string& out, const T& value) {
+  write_json(out, value);
+};
+
+// Whether write<T> can write a T.
+template <class T>
+constexpr bool writable() {
+  if constexpr (HasRecord<T> || HasWriter<T> || std::is_arithmetic_v<T> ||
+                std::is_same_v<T, std::string> || std::is_same_v<T, nlohmann::json>) {
+    return true;
+  } else if constexpr (IsOptional<T>::value || IsVector<T>::value) {
+    return writable<typename T::value_type>();
+  } else {
+    return false;
+  }
+}
+
+template <auto Member, auto Writer, Absent IfAbsent>
+void write_member(ObjectOut& object, std::string_view name, const void* record) {
+  const auto& member = static_cast<const ClassOf<Member>*>(record)->*Member;
+  using T = TypeOf<Member>;
+  if constexpr (IsOptional<T>::value) {
+    if (!member && IfAbsent == Absent::Omitted) {
+      return;
+    }
+  }
+  object.name(name);
+  if constexpr (std::is_same_v<decltype(Writer), std::nullptr_t>) {
+    write(object.out, member);
+  } else if constexpr (IsOptional<T>::value) {
+    if (member) {
+      Writer(object.out, *member);
+    } else {
+      object.out += "null";
+    }
+  } else {
+    Writer(object.out, member);
+  }
+}
+
+// The writer of a table entry, or null when its type has none (a member only ever read).
+template <auto Member, auto Writer, Absent IfAbsent>
+constexpr auto member_writer() {
+  using W = void (*)(ObjectOut&, std::string_view, const void*);
+  if constexpr (!std::is_same_v<decltype(Writer), std::nullptr_t> || writable<TypeOf<Member>>()) {
+    return W{&write_member<Member, Writer, IfAbsent>};
+  } else {
+    return W{nullptr};
+  }
+}
+
+// Every entry of the open map, in the map's order.
+template <auto Member>
+void write_open_map(ObjectOut& object, std::string_view, const void* record) {
+  const auto& map = static_cast<const ClassOf<Member>*>(record)->*Member;
+  for (const auto& [key, value] : map.items()) {
+    object.name(key);
+    write(object.out, value);
+  }
+}
+
+template <auto Member>
+constexpr auto open_map_writer() {
+  using W = void (*)(ObjectOut&, std::string_view, const void*);
+  using Map = TypeOf<Member>;
+  if constexpr (std::is_same_v<Map, nlohmann::json>) {
+    return W{&write_open_map<Member>};
+  } else if constexpr (writable<typename Map::mapped_type>()) {
+    return W{[](ObjectOut& object, std::string_view, const void* record) {
+      for (const auto& [key, value] : static_cast<const ClassOf<Member>*>(record)->*Member) {
+        object.name(key);
+        write(object.out, value);
+      }
+    }};
+  } else {
+    return W{nullptr};
+  }
+}
 
 template <class T>
 concept StringMap = std::is_same_v<typename T::key_type, std::string> &&
@@ -210,37 +373,40 @@ M read_map(Source& source) {
   M map;
   source.begin_object();
   while (auto key = source.next_key()) {
-    map.insert_or_assign(std::move(*key), read<typename M::mapped_type>(source));
+    map.insert_or_assign(std::string(*key), read<typename M::mapped_type>(source));
   }
   source.end_object();
   return map;
 }
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
-
 [[noreturn]] void fail_untagged(Source& source, std::string_view name);
 
 template <class Variant, class Alternative>
-bool try_alternative(const nlohmann::json& value, std::optional<Variant>& result);
+bool try_alternative(Source& source, const Source::Mark& start, std::optional<Variant>& result);
 
 }  // namespace detail
 
-// A required member: missing, or null unless the type takes null, fails.
-template <auto Member, auto Reader = nullptr>
+// A required member: missing, or null unless the type takes null, fails. A custom reader
+// (T Reader(Source&)) comes with a custom writer (void Writer(std::string&, const T&)) when the
+// record is written.
+template <auto Member, auto Reader = nullptr, auto Writer = nullptr>
 constexpr Field<detail::ClassOf<Member>> required(std::string_view name) {
-  return {{name, Presence::Required, &detail::read_member<Member, Reader>}};
+  return {{name, Presence::Required, &detail::read_member<Member, Reader>,
+           &detail::try_read_member<Member, Reader>,
+           detail::member_writer<Member, Writer, Absent::Null>()}};
 }
 
-// An optional member, a std::optional<T>: missing or null reads as nullopt. A custom reader
-// reads the T inside.
-template <auto Member, auto Reader = nullptr>
-constexpr Field<detail::ClassOf<Member>> optional(std::string_view name) {
+// An optional member, a std::optional<T>: missing or null reads as nullopt; absent, it is
+// written as null or left out (`if_absent`). A custom reader and writer handle the T inside.
+template <auto Member, auto Reader = nullptr, auto Writer = nullptr>
+constexpr Field<detail::ClassOf<Member>> optional(std::string_view name,
+                                                  Absent if_absent = Absent::Null) {
   static_assert(detail::IsOptional<detail::TypeOf<Member>>::value,
                 "an optional member must be a std::optional");
-  return {{name, Presence::Optional, &detail::read_member<Member, Reader>}};
+  return {{name, Presence::Optional, &detail::read_member<Member, Reader>,
+           &detail::try_read_member<Member, Reader>,
+           if_absent == Absent::Null ? detail::member_writer<Member, Writer, Absent::Null>()
+                                     : detail::member_writer<Member, Writer, Absent::Omitted>()}};
 }
 
 // The member that collects every member the table does not name: a std::map or
@@ -248,12 +414,17 @@ constexpr Field<detail::ClassOf<Member>> optional(std::string_view name) {
 // replaces the earlier value.
 template <auto Member>
 constexpr Field<detail::ClassOf<Member>> open_map() {
-  return {{"", Presence::OpenMap, &detail::read_open_map_entry<Member>}};
+  return {{"", Presence::OpenMap, &detail::read_open_map_entry<Member>,
+           &detail::try_read_open_map_entry<Member>, detail::open_map_writer<Member>()}};
 }
+
+// The most entries a field table may have (the engine keeps one bit per entry).
+inline constexpr std::size_t kMaxFields = 64;
 
 // The table of a record R, in declaration order.
 template <class R, std::same_as<Field<R>>... Fields>
 constexpr std::array<FieldSpec, sizeof...(Fields)> fields(Fields... entries) {
+  static_assert(sizeof...(Fields) <= kMaxFields, "too many fields for one record");
   return {entries.spec...};
 }
 
@@ -292,16 +463,93 @@ T read(Source& source) {
   }
 }
 
-// The alternatives tried in order on the next value, held first; the first that reads wins and
-// the errors of the others are dropped. None fits: "data did not match any variant of untagged
-// enum <name>".
+// Tries to read the next value as a T into `out`: true when it fits, false (with no error made)
+// when read<T> would fail on it. A false leaves the source anywhere inside the value: the caller
+// rewinds to a mark. Syntax errors of the text are thrown as always. A try judges the value as
+// its held copy would be judged: of a member named twice in one object only the later counts.
+template <class T>
+bool try_read(Source& source, T& out) {
+  if constexpr (detail::HasTryReader<T>) {
+    return try_read_json(Tag<T>{}, source, out);
+  } else if constexpr (detail::HasReader<T>) {
+    return detail::try_held(source, [&](Source& held) { out = read_json(Tag<T>{}, held); });
+  } else if constexpr (detail::HasRecord<T>) {
+    out = T{};
+    return detail::try_read_record(source, json_record(Tag<T>{}).fields, &out);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (source.peek() != Kind::String) {
+      return false;
+    }
+    out = source.read_string();
+    return true;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (source.peek() != Kind::Bool) {
+      return false;
+    }
+    out = source.read_bool();
+    return true;
+  } else if constexpr (std::is_integral_v<T>) {
+    if (source.peek() != Kind::Number) {
+      return false;
+    }
+    return std::visit(
+        [&](auto n) {
+          if constexpr (std::is_floating_point_v<decltype(n)>) {
+            return false;
+          } else {
+            out = static_cast<T>(n);
+            return std::in_range<T>(n);
+          }
+        },
+        source.read_number("").value);
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (source.peek() != Kind::Number) {
+      return false;
+    }
+    out = detail::read_double(source);
+    return true;
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    out = source.read_value();
+    return true;
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (source.read_null_if_present()) {
+      out.reset();
+      return true;
+    }
+    return try_read(source, out.emplace());
+  } else if constexpr (detail::IsVector<T>::value) {
+    if (source.peek() != Kind::Array) {
+      return false;
+    }
+    out.clear();
+    source.begin_array();
+    while (source.next_element()) {
+      if (!try_read(source, out.emplace_back())) {
+        return false;
+      }
+    }
+    source.end_array();
+    return true;
+  } else if constexpr (detail::StringMap<T>) {
+    // A name given twice counts once, the later value: simplest on the held value.
+    return detail::try_held(source, [&](Source& held) { out = detail::read_map<T>(held); });
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON reader for this type");
+  }
+}
+
+// The alternatives tried in order on the next value; the first that reads wins. The tries make
+// no errors and build no held value (unless an alternative is a held value or has a custom
+// reader). None fits: "data did not match any variant of untagged enum <name>".
 template <class... Alternatives>
 std::variant<Alternatives...> read_untagged(Source& source, std::string_view name) {
   using Variant = std::variant<Alternatives...>;
-  const nlohmann::json value = source.read_value();
+  const Source::Mark start = source.mark();
   std::optional<Variant> result;
-  (detail::try_alternative<Variant, Alternatives>(value, result) || ...);
+  (detail::try_alternative<Variant, Alternatives>(source, start, result) || ...);
   if (!result) {
+    source.rewind(start);
+    source.skip();
     detail::fail_untagged(source, name);
   }
   return std::move(*result);
@@ -310,6 +558,54 @@ std::variant<Alternatives...> read_untagged(Source& source, std::string_view nam
 // An enumeration written as one of `names` (compared exactly), or as an object with that name as
 // its only member and null as its value. Returns the index into `names`.
 std::size_t read_variant_name(Source& source, std::span<const std::string_view> names);
+
+// ---- writing -------------------------------------------------------------------------------
+
+// Appends the compact JSON text of `value`: a record as an object with its members in its
+// table's order, a type with `void write_json(std::string&, const T&)` by that, texts, booleans,
+// numbers, an absent optional as null, lists, a held value as it prints (members sorted by
+// name).
+template <class T>
+void write(std::string& out, const T& value) {
+  if constexpr (detail::HasWriter<T>) {
+    write_json(out, value);
+  } else if constexpr (detail::HasRecord<T>) {
+    detail::write_record(out, json_record(Tag<T>{}).fields, &value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    write_string(out, value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    out += nlohmann::json(value).dump();
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  } else if constexpr (detail::IsOptional<T>::value) {
+    if (value) {
+      write(out, *value);
+    } else {
+      out += "null";
+    }
+  } else if constexpr (detail::IsVector<T>::value) {
+    out += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) {
+        out += ',';
+      }
+      write(out, value[i]);
+    }
+    out += ']';
+  } else {
+    static_assert(sizeof(T) == 0, "no JSON writer for this type");
+  }
+}
+
+// The compact JSON text of `value` (see write()).
+template <class T>
+std::string to_text(const T& value) {
+  std::string out;
+  write(out, value);
+  return out;
+}
 
 // Reads the whole text as one T; only white space may follow it.
 template <class T>
@@ -328,13 +624,15 @@ T from_value(const nlohmann::json& value) {
 }
 
 template <class Variant, class Alternative>
-bool detail::try_alternative(const nlohmann::json& value, std::optional<Variant>& result) {
-  try {
-    result.emplace(std::in_place_type<Alternative>, from_value<Alternative>(value));
-    return true;
-  } catch (const ReadError&) {
+bool detail::try_alternative(Source& source, const Source::Mark& start,
+                             std::optional<Variant>& result) {
+  source.rewind(start);
+  result.emplace(std::in_place_type<Alternative>);
+  if (!try_read(source, std::get<Alternative>(*result))) {
+    result.reset();
     return false;
   }
+  return true;
 }
 
 }  // namespace platform::json

@@ -83,9 +83,10 @@ class Source {
   virtual bool next_element() = 0;
   virtual void end_array() = 0;
   // Objects, after peek() said Kind::Object: begin_object(), next_key() before each member (its
-  // value is the next value; nullopt at the closing brace), end_object().
+  // value is the next value; nullopt at the closing brace), end_object(). The key stays valid
+  // until the next next_key() on the same object, whatever is read in between.
   virtual void begin_object() = 0;
-  virtual std::optional<std::string> next_key() = 0;
+  virtual std::optional<std::string_view> next_key() = 0;
   virtual void end_object() = 0;
 
   // Reads past the next value, checking it all the same.
@@ -93,6 +94,19 @@ class Source {
   // The next value as a held value (object members sorted by name; a repeated name keeps the
   // later value).
   nlohmann::json read_value();
+
+  // Where the next value begins, so that it can be read more than once (an untagged alternative
+  // is tried on it, then the next one): mark() steps up to the next value (as peek() does), and
+  // rewind() returns to it from anywhere inside or after that value.
+  struct Mark {
+    std::size_t offset = 0;
+    std::size_t depth = 0;
+    const void* value = nullptr;
+  };
+  virtual Mark mark() = 0;
+  virtual void rewind(const Mark& mark) = 0;
+  // The text read since `mark`, when the source reads a text.
+  virtual std::optional<std::string_view> text_since(const Mark& mark) const = 0;
 
   // A ReadError at the current position, for the caller to throw.
   virtual ReadError error(std::string message) const = 0;
@@ -105,6 +119,8 @@ class Source {
   virtual bool take_bool() = 0;
   virtual Number take_number() = 0;
   virtual std::string take_string() = 0;
+  // Consumes a string that is not needed (skip()).
+  virtual void skip_string() { take_string(); }
 };
 
 // Reads a JSON text. Depth of arrays and objects is limited, strings must be UTF-8, and every
@@ -118,8 +134,11 @@ class TextSource final : public Source {
   bool next_element() override;
   void end_array() override;
   void begin_object() override;
-  std::optional<std::string> next_key() override;
+  std::optional<std::string_view> next_key() override;
   void end_object() override;
+  Mark mark() override;
+  void rewind(const Mark& mark) override;
+  std::optional<std::string_view> text_since(const Mark& mark) const override;
   ReadError error(std::string message) const override;
 
   // After the document's value: fails with "trailing characters" unless only white space is
@@ -131,8 +150,11 @@ class TextSource final : public Source {
   bool take_bool() override;
   Number take_number() override;
   std::string take_string() override;
+  void skip_string() override;
 
  private:
+  std::string_view scan_string(std::string& decoded);
+  unsigned char scan_plain();
   std::optional<char> skip_white_space();
   std::optional<char> peek_char() const;
   ReadError error_at(std::size_t index, std::string message) const;
@@ -155,6 +177,9 @@ class TextSource final : public Source {
   // Per open array or object: whether no element or member has been read yet.
   std::vector<bool> first_;
   bool colon_pending_ = false;
+  std::string scratch_;  // skipped strings with escapes
+  // Per open level: the last key that had escapes, decoded.
+  std::vector<std::string> decoded_keys_;
 };
 
 // Reads a value held in memory. Errors carry no position.
@@ -167,8 +192,11 @@ class ValueSource final : public Source {
   bool next_element() override;
   void end_array() override;
   void begin_object() override;
-  std::optional<std::string> next_key() override;
+  std::optional<std::string_view> next_key() override;
   void end_object() override;
+  Mark mark() override;
+  void rewind(const Mark& mark) override;
+  std::optional<std::string_view> text_since(const Mark& mark) const override;
   ReadError error(std::string message) const override;
 
  protected:

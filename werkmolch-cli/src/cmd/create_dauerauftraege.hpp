@@ -7,6 +7,10 @@ namespace CLI {
 class App;
 }
 
+namespace werkmolch_cli {
+struct Config;
+}
+
 namespace werkmolch_cli::cmd::create_dauerauftraege {
 
 // What create-dauerauftraege is asked for: the year whose standing orders are created, whether
@@ -19,5 +23,12 @@ struct Arguments {
 
 void define_create_dauerauftraege_arguments(CLI::App& subcommand);
 Arguments read_create_dauerauftraege_arguments(const CLI::App& subcommand);
+
+// Creates, for the year, the work packages of the standing orders in Grist's table
+// "Dauerauftraege" that are valid in that year and that no project holds yet (recognised by the
+// number in their subject); without --apply only reports what it would create. Nothing is
+// created before every check of the scan passed. Stops with exit status 1 when something is to
+// be created with --apply but the database section is missing.
+void run(const Config& config, const Arguments& arguments);
 
 }  // namespace werkmolch_cli::cmd::create_dauerauftraege

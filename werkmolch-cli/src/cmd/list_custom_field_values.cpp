@@ -3,6 +3,7 @@
 #include "cmd/project_slug.hpp"
 
 #include <platform/log.hpp>
+#include <platform/json_output.hpp>
 #include <platform/output.hpp>
 #include <werkmolch_openproject/custom_field.hpp>
 #include <werkmolch_openproject/custom_field_lookup.hpp>
@@ -32,7 +33,7 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
   for (const auto& [href, title] : handle.custom_field_values(type, field, project_id)) {
     values[href] = title;
   }
-  platform::print_stdout(values.dump(2) + "\n");
+  platform::print_json_stdout(values);
 }
 
 }  // namespace werkmolch_cli::cmd::list_custom_field_values

@@ -1,6 +1,8 @@
 #include "cmd/request.hpp"
 
+#include <platform/json_output.hpp>
 #include <platform/json_reader.hpp>
+#include <platform/json_value_text.hpp>
 #include <platform/output.hpp>
 #include <werkmolch_openproject/handle.hpp>
 #include <werkmolch_openproject/url_parameters.hpp>
@@ -31,14 +33,15 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
   const auto payload = parse_payload_or_stop(arguments.json_payload);
   werkmolch_openproject::UrlParameters parameters{arguments.offset, arguments.filters};
 
-  nlohmann::json answer;
+  // Kept as its checked text, not as a held value: printing it sorted needs no more.
+  platform::json::ValueText answer;
   try {
-    answer = handle.request<nlohmann::json>(arguments.method, arguments.api_path,
-                                            std::move(parameters), payload);
+    answer = handle.request<platform::json::ValueText>(arguments.method, arguments.api_path,
+                                                       std::move(parameters), payload);
   } catch (const platform::ComponentError& error) {
     platform::explicit_stop(kTarget, error.text());
   }
-  platform::print_stdout(answer.dump(2) + "\n");
+  platform::print_json_stdout(answer);
 }
 
 }  // namespace werkmolch_cli::cmd::request

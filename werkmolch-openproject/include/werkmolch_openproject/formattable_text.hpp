@@ -27,8 +27,8 @@ struct FormattableText {
 // The name compared exactly; also the object {"<name>": null}.
 FormattableTextFormat read_json(platform::json::Tag<FormattableTextFormat>,
                                 platform::json::Source& source);
+// Written as its name.
+void write_json(std::string& out, FormattableTextFormat format);
 platform::json::Record<FormattableText> json_record(platform::json::Tag<FormattableText>);
-
-void write_json(std::string& out, const FormattableText& text);
 
 }  // namespace werkmolch_openproject

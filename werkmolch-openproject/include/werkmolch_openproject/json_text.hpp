@@ -1,16 +1,16 @@
 #pragma once
 
+#include <platform/json_reader.hpp>
+
 #include <string>
 
 namespace werkmolch_openproject {
 
-// The compact JSON text of any record that has a write_json(std::string&, const T&) overload:
-// no blanks or line breaks, members in the record's writing order.
+// The compact JSON text of a record: no blanks or line breaks, members in the order of its field
+// table.
 template <class T>
 std::string to_json_text(const T& value) {
-  std::string out;
-  write_json(out, value);
-  return out;
+  return platform::json::to_text(value);
 }
 
 }  // namespace werkmolch_openproject

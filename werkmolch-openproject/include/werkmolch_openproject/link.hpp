@@ -60,8 +60,7 @@ platform::json::Record<OpenProjectLink> json_record(platform::json::Tag<OpenProj
 OpenProjectLinkOrLinks read_json(platform::json::Tag<OpenProjectLinkOrLinks>,
                                  platform::json::Source& source);
 
-// Compact JSON, appended to `out`.
-void write_json(std::string& out, const OpenProjectLink& link);
+// Compact JSON, appended to `out`: the form's link, list of links or plain value.
 void write_json(std::string& out, const OpenProjectLinkOrLinks& value);
 
 }  // namespace werkmolch_openproject

@@ -25,6 +25,7 @@ struct OpenProjectNewWorkPackage {
   static OpenProjectNewWorkPackage create(std::string subject);
 };
 
-void write_json(std::string& out, const OpenProjectNewWorkPackage& work_package);
+platform::json::Record<OpenProjectNewWorkPackage> json_record(
+    platform::json::Tag<OpenProjectNewWorkPackage>);
 
 }  // namespace werkmolch_openproject

@@ -52,6 +52,4 @@ platform::json::Record<OpenProjectWorkPackageLinks> json_record(
 platform::json::Record<OpenProjectWorkPackage> json_record(
     platform::json::Tag<OpenProjectWorkPackage>);
 
-void write_json(std::string& out, const OpenProjectWorkPackageLinks& links);
-
 }  // namespace werkmolch_openproject

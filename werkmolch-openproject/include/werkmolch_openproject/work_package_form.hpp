@@ -2,6 +2,8 @@
 
 #include <werkmolch_openproject/link.hpp>
 
+#include <platform/json_reader.hpp>
+
 #include <string>
 
 namespace werkmolch_openproject {
@@ -16,6 +18,9 @@ struct OpenProjectWorkPackageForm {
   OpenProjectWorkPackageFormLinks _links;
 };
 
-void write_json(std::string& out, const OpenProjectWorkPackageForm& form);
+platform::json::Record<OpenProjectWorkPackageFormLinks> json_record(
+    platform::json::Tag<OpenProjectWorkPackageFormLinks>);
+platform::json::Record<OpenProjectWorkPackageForm> json_record(
+    platform::json::Tag<OpenProjectWorkPackageForm>);
 
 }  // namespace werkmolch_openproject

@@ -25,14 +25,15 @@ inline constexpr const char* kClosed =
 // own in the throwaway PostgreSQL cluster. Like the real OpenProject, the fake's work-package
 // form offers as values of the custom field "Haushaltsstelle" (id 12) the options that the
 // database holds, so what one run writes, the next run reads back.
-class Depot {
+class BaseDataDepot {
  public:
   static constexpr std::uint64_t kProjectId = 7;
   static constexpr std::int64_t kHaushaltsstelleField = 12;
 
-  Depot();
+  BaseDataDepot();
 
   fakes::FakeOpenProject& openproject() { return openproject_; }
+  const fakes::FakeOpenProject& openproject() const { return openproject_; }
   fakes::FakeGrist& grist() { return grist_; }
   const pgtest::ScratchDatabase& db() const { return db_; }
 

@@ -1,4 +1,4 @@
-#include "support/depot.hpp"
+#include "support/base_data_depot.hpp"
 
 #include "support/cli.hpp"
 
@@ -11,7 +11,7 @@ namespace {
 
 fakes::FakeCustomField haushaltsstelle_field(
     const std::vector<std::pair<std::string, std::string>>& hrefs_titles) {
-  return {Depot::kHaushaltsstelleField, "Haushaltsstelle", "CustomOption",
+  return {BaseDataDepot::kHaushaltsstelleField, "Haushaltsstelle", "CustomOption",
           fakes::FakeCustomField::links(hrefs_titles)};
 }
 
@@ -21,7 +21,7 @@ fakes::FakeCustomField field_from_database(const pgtest::ScratchDatabase& db,
   std::vector<std::pair<std::string, std::string>> values;
   for (const auto& row : db.query(fmt::format(
            "SELECT id, value FROM custom_options WHERE custom_field_id = {} ORDER BY id",
-           Depot::kHaushaltsstelleField))) {
+           BaseDataDepot::kHaushaltsstelleField))) {
     values.emplace_back(openproject.api_path("custom_options/" + *row[0]), row[1].value_or(""));
   }
   return haushaltsstelle_field(values);
@@ -36,12 +36,12 @@ fakes::CannedResponse form_answer(const fakes::FakeCustomField& field,
 
 }  // namespace
 
-Depot::Depot() {
+BaseDataDepot::BaseDataDepot() {
   openproject_.add_project({kProjectId, "bauhof", "Bauhof"});
   serve_field_from_database(kProjectId);
 }
 
-void Depot::serve_field_from_database(std::uint64_t project_id) {
+void BaseDataDepot::serve_field_from_database(std::uint64_t project_id) {
   openproject_.answer(
       "POST", openproject_.api_path(fmt::format("projects/{}/work_packages/form", project_id)),
       [this](const fakes::RecordedRequest&) {
@@ -53,7 +53,7 @@ void Depot::serve_field_from_database(std::uint64_t project_id) {
       });
 }
 
-void Depot::serve_field_values(const std::vector<std::string>& titles) {
+void BaseDataDepot::serve_field_values(const std::vector<std::string>& titles) {
   std::vector<std::pair<std::string, std::string>> values;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     values.emplace_back(openproject_.api_path(fmt::format("custom_options/{}", 900 + i)),
@@ -64,7 +64,8 @@ void Depot::serve_field_values(const std::vector<std::string>& titles) {
       form_answer(haushaltsstelle_field(values), openproject_));
 }
 
-void Depot::set_grist_rows(std::string_view table, const std::vector<nlohmann::json>& fields) {
+void BaseDataDepot::set_grist_rows(std::string_view table,
+                                   const std::vector<nlohmann::json>& fields) {
   nlohmann::json records = nlohmann::json::array();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     records.push_back({{"id", i + 1}, {"fields", fields[i]}});
@@ -72,7 +73,7 @@ void Depot::set_grist_rows(std::string_view table, const std::vector<nlohmann::j
   grist_.set_records(table, nlohmann::json{{"records", records}}.dump());
 }
 
-std::string Depot::config(bool with_database, std::string_view db_section) const {
+std::string BaseDataDepot::config(bool with_database, std::string_view db_section) const {
   std::string extra =
       fmt::format(R"(, "grist": {{"base_url": "{}", "api_key": "{}", "document_id": "{}"}})",
                   grist_.base_url(), fakes::FakeGrist::kApiKey, fakes::FakeGrist::kDocumentId);
@@ -83,8 +84,9 @@ std::string Depot::config(bool with_database, std::string_view db_section) const
   return config_json(openproject_.base_url(), extra);
 }
 
-ProcessResult Depot::run(const std::vector<std::string>& args, bool with_database,
-                         std::optional<std::string> log_filter, std::string_view db_section) const {
+ProcessResult BaseDataDepot::run(const std::vector<std::string>& args, bool with_database,
+                                 std::optional<std::string> log_filter,
+                                 std::string_view db_section) const {
   const TempDir dir;
   std::vector<std::string> all{
       "-c", dir.write("config.json", config(with_database, db_section)).string()};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <bauhof_basisdaten/grist_dauerauftrag.hpp>
+#include <werkmolch_openproject/new_work_package.hpp>
+#include <werkmolch_openproject/work_package.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace re2 {
+class RE2;
+}
+
+namespace bauhof {
+
+// A standing order's work package is recognised by its subject alone:
+// "DA<year>_<number, at least three digits>: <name>", such as "DA2025_007: Rasenmähen Parks".
+std::string dauerauftrag_subject(std::int32_t year, std::uint64_t number, std::string_view text);
+
+// The pattern of such subjects: "^(DA|)([0-9]{4})_([0-9]+): (.+)$" (prefix, year of four
+// digits, number, name of at least one character). Compiled once, on first use.
+const re2::RE2& dauerauftrag_subject_regex();
+
+// An existing work package whose subject has the standing-order form.
+struct ParsedDauerauftrag {
+  werkmolch_openproject::OpenProjectWorkPackage work_package;
+  std::string text;
+  std::uint64_t number = 0;
+  std::uint32_t year = 0;
+
+  // None when the subject does not match the pattern (so years below 1000 written with fewer
+  // digits, years above 9999 and empty names are not recognised). A number beyond 64 bits
+  // throws the general error value "regex only matches valid numbers".
+  static std::optional<ParsedDauerauftrag> from_work_package(
+      werkmolch_openproject::OpenProjectWorkPackage work_package);
+};
+
+// Adds the number of every standing order to `numbers`; the rest is released.
+void collect_existing_dauerauftrag_numbers(std::vector<ParsedDauerauftrag> found,
+                                           std::unordered_set<std::uint64_t>& numbers);
+
+// The body that creates the standing order's work package of `year`: its subject, start date
+// 1 January and due date 31 December of the year, and the default links (type 1, status 1,
+// priority 2). A year outside the range of calendar dates (-262143 to 262142, and within that
+// what platform::CalendarDate holds, -32767 to 32767) throws the general error value
+// "year to be in range (got year: <year>)".
+werkmolch_openproject::OpenProjectNewWorkPackage new_work_package(
+    const bauhof_basisdaten::GristDauerauftrag& dauerauftrag, std::int32_t year);
+
+}  // namespace bauhof

@@ -1,0 +1,243 @@
+// create-dauerauftraege through the binary against the fake OpenProject (projects and work
+// packages over several pages, the form, the creation answering 201), the fake Grist and a real
+// PostgreSQL database: what is chosen, the bodies sent, the options found or inserted.
+#include "support/base_data_depot.hpp"
+#include "support/openproject_cli.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+using pgtest::Rows;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+constexpr const char* kPrefix = "[TIMESTAMP INFO  werkmolch_cli::cmd::create_dauerauftraege] ";
+
+nlohmann::json dauerauftrag(std::uint64_t id, std::string hhst, std::string text,
+                            std::string project, int from, int to) {
+  return {
+      {"Dauerauftrag_ID", id}, {"Haushaltsstelle_id", std::move(hhst)}, {"Text", std::move(text)},
+      {"Sachgebiet", "Grün"},  {"Projektzuordnung", project},           {"Von_Jahr", from},
+      {"Bis_Jahr", to}};
+}
+
+fakes::FakeWorkPackage work_package(std::uint64_t id, std::string subject) {
+  fakes::FakeWorkPackage work_package;
+  work_package.id = id;
+  work_package.subject = std::move(subject);
+  return work_package;
+}
+
+std::string info(std::string_view message) {
+  return fmt::format("{}{}\n", kPrefix, message);
+}
+
+std::string will_create(std::string_view project, std::uint64_t project_id, std::uint64_t id,
+                        std::string_view hhst, std::string_view text, int from, int to) {
+  return info(
+      fmt::format("Will create in \"{}\" ({}): GristDauerauftrag {{ dauerauftrag_id: {}, "
+                  "haushaltsstelle_kostenstelle: \"{}\", text: \"{}\", sachgebiet: Some(\"Grün\"), "
+                  "projektzuordnung: \"{}\", von_jahr: {}, bis_jahr: {} }}",
+                  project, project_id, id, hhst, text, project, from, to));
+}
+
+class CreateDauerauftraegeTest : public ::testing::Test {
+ protected:
+  CreateDauerauftraegeTest() {
+    auto& op = depot_.openproject();
+    op.set_page_size(2);
+    op.add_project({8, "gruen", "Grünanlagen"});
+    op.add_project({10, "friedhof-alt", "Friedhof"});
+    op.add_project({11, "friedhof", "Friedhof"});
+    op.add_project({12, "leer", "Leer"});
+    for (const std::uint64_t id : {8, 11}) {
+      depot_.serve_field_from_database(id);
+    }
+    // Of another year, with a two-digit year, of a project whose name a later one took over,
+    // and one without the prefix.
+    op.add_work_package(8, work_package(501, "DA2024_007: Rasenmähen Parks"));
+    op.add_work_package(8, work_package(502, "Kein Dauerauftrag"));
+    op.add_work_package(8, work_package(503, "DA25_009: Friedhofspflege"));
+    op.add_work_package(10, work_package(504, "DA2025_012: Hof kehren"));
+    op.add_work_package(11, work_package(505, "2025_008: Straßenreinigung"));
+    depot_.db().exec(
+        "INSERT INTO custom_options (id, custom_field_id, position, value) VALUES "
+        "(40, 12, 3, '55100 Grünanlagen'), (41, 13, 4, '55300 Anderes Feld')");
+    depot_.db().exec("SELECT setval('custom_options_id_seq', 100)");
+    set_rows({});
+  }
+
+  // The rows of every test, then `extra`.
+  void set_rows(const std::vector<nlohmann::json>& extra) {
+    std::vector<nlohmann::json> rows{
+        dauerauftrag(7, "55100", "Rasenmähen Parks", "Grünanlagen", 2020, 2030),
+        dauerauftrag(8, "11100", "Straßenreinigung", "Bauhof", 2025, 2025),
+        dauerauftrag(9, "55300", "Friedhofspflege", "Friedhof", 2024, 2026),
+        dauerauftrag(10, "11100", "Später", "Bauhof", 2026, 2030),
+        dauerauftrag(11, "11100", "Verkehrt", "Bauhof", 2026, 2024),
+        dauerauftrag(12, "11100 Straßen", "Hof kehren", "Bauhof", 2025, 2025),
+    };
+    rows.insert(rows.end(), extra.begin(), extra.end());
+    depot_.set_grist_rows("Dauerauftraege", rows);
+  }
+
+  std::vector<std::string> posts() const {
+    std::vector<std::string> lines;
+    for (const auto& request : depot_.openproject().requests()) {
+      if (request.method == "POST" && !request.target.ends_with("/form")) {
+        lines.push_back(request.target + " " + request.body);
+      }
+    }
+    return lines;
+  }
+
+  BaseDataDepot depot_;
+};
+
+const std::string kChoiceLines =
+    will_create("Grünanlagen", 8, 7, "55100", "Rasenmähen Parks", 2020, 2030) +
+    info("Dauerauftrag #8 already created") +
+    will_create("Friedhof", 11, 9, "55300", "Friedhofspflege", 2024, 2026) +
+    will_create("Bauhof", 7, 12, "11100 Straßen", "Hof kehren", 2025, 2025);
+
+TEST_F(CreateDauerauftraegeTest, ApplyCreatesTheMissingOnesOnceWithTheirBudgetLineOption) {
+  const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(mask_timestamps(result.err),
+            kChoiceLines + kOpening + info("New to create: 3 Already created: 1") + kClosed);
+  // The option of 55100 was found by its first word; 55300 (another field's) and
+  // "11100 Straßen" were inserted with their whole text.
+  EXPECT_EQ(
+      depot_.db().query("SELECT id, position, value FROM custom_options WHERE "
+                        "custom_field_id = 12 ORDER BY id"),
+      (Rows{
+          {"40", "3", "55100 Grünanlagen"}, {"101", "5", "55300"}, {"102", "6", "11100 Straßen"}}));
+  const std::string links_tail = R"(,"_links":{"type":{"href":"/api/v3/types/1"},)"
+                                 R"("status":{"href":"/api/v3/statuses/2"},)"
+                                 R"("priority":{"href":"/api/v3/priorities/2"},"project":null,)";
+  EXPECT_THAT(
+      posts(),
+      ElementsAre(
+          R"(/api/v3/projects/8/work_packages {"_type":"WorkPackage","subject":"DA2025_007: Rasenmähen Parks","startDate":"2025-01-01","dueDate":"2025-12-31")" +
+              links_tail + R"("customField12":{"href":"/api/v3/custom_options/40"}}})",
+          R"(/api/v3/projects/11/work_packages {"_type":"WorkPackage","subject":"DA2025_009: Friedhofspflege","startDate":"2025-01-01","dueDate":"2025-12-31")" +
+              links_tail + R"("customField12":{"href":"/api/v3/custom_options/101"}}})",
+          R"(/api/v3/projects/7/work_packages {"_type":"WorkPackage","subject":"DA2025_012: Hof kehren","startDate":"2025-01-01","dueDate":"2025-12-31")" +
+              links_tail + R"("customField12":{"href":"/api/v3/custom_options/102"}}})"));
+  // Only the project that won the name "Friedhof" was scanned, every page of each.
+  const auto lines = request_lines(depot_.openproject());
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("projects/10/"))));
+  EXPECT_THAT(lines, Contains("GET /api/v3/projects?offset=3"));
+  EXPECT_THAT(lines, Contains("GET /api/v3/projects/8/work_packages?offset=2"));
+
+  depot_.openproject().clear_requests();
+  const auto again = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
+  EXPECT_EQ(mask_timestamps(again.err),
+            info("Dauerauftrag #7 already created") + info("Dauerauftrag #8 already created") +
+                info("Dauerauftrag #9 already created") + info("Dauerauftrag #12 already created") +
+                info("Nothing to do!") + info("New to create: 0 Already created: 4"));
+  EXPECT_THAT(posts(), IsEmpty());
+}
+
+TEST_F(CreateDauerauftraegeTest, DryRunNeedsNoDatabaseAndCreatesNothing) {
+  const auto result = depot_.run({"create-dauerauftraege", "--year", "2025"}, false);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(mask_timestamps(result.err), kChoiceLines +
+                                             info("Dry run, use --apply to apply these changes.") +
+                                             info("New to create: 3 Already created: 1"));
+  EXPECT_THAT(posts(), IsEmpty());
+  EXPECT_EQ(depot_.db().query("SELECT count(*) FROM custom_options"), (Rows{{"2"}}));
+}
+
+TEST_F(CreateDauerauftraegeTest, LimitEndsTheScan) {
+  const auto two = depot_.run({"create-dauerauftraege", "--year", "2025", "--limit", "2"});
+  EXPECT_EQ(mask_timestamps(two.err),
+            will_create("Grünanlagen", 8, 7, "55100", "Rasenmähen Parks", 2020, 2030) +
+                info("Dauerauftrag #8 already created") +
+                will_create("Friedhof", 11, 9, "55300", "Friedhofspflege", 2024, 2026) +
+                info("Not creating more than 2 because of --limit flag.") +
+                info("Dry run, use --apply to apply these changes.") +
+                info("New to create: 2 Already created: 1"));
+
+  const auto zero =
+      depot_.run({"create-dauerauftraege", "--year", "2025", "--limit", "0", "--apply"}, false);
+  EXPECT_EQ(zero.exit_status, 0);
+  EXPECT_EQ(mask_timestamps(zero.err), info("Not creating more than 0 because of --limit flag.") +
+                                           info("Nothing to do!") +
+                                           info("New to create: 0 Already created: 0"));
+  EXPECT_THAT(posts(), IsEmpty());
+}
+
+TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
+  set_rows({dauerauftrag(13, "11100", "Nirgends", "Unbekannt", 2025, 2025)});
+  for (const bool apply : {false, true}) {
+    std::vector<std::string> args{"create-dauerauftraege", "--year", "2025"};
+    if (apply) {
+      args.push_back("--apply");
+    }
+    const auto result = depot_.run(args);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(mask_timestamps(result.err),
+              kChoiceLines + final_report("Unable to find a project id that corresponds to the "
+                                          "name \"Unbekannt\""));
+  }
+  EXPECT_THAT(posts(), IsEmpty());
+}
+
+TEST_F(CreateDauerauftraegeTest, FailingSecondCreationKeepsTheFirst) {
+  depot_.openproject().answer(
+      "POST", depot_.openproject().api_path("projects/11/work_packages"),
+      fakes::CannedResponse::hal_json(
+          R"({"_type":"Error","errorIdentifier":"urn:openproject-org:api:v3:errors:PropertyConstraintViolation","message":"Type is not set to one of the allowed values."})",
+          422));
+  const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
+  EXPECT_EQ(result.exit_status, 0);
+  const std::string err = mask_timestamps(result.err);
+  EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] Error while using the OpenProject "
+                             "API\n"));
+  EXPECT_THAT(err, HasSubstr("Unexpected HTTP status 422"));
+  EXPECT_THAT(err, Not(HasSubstr("New to create")));
+  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 1u);
+  EXPECT_EQ(depot_.openproject().created_work_packages()[0]["subject"],
+            "DA2025_007: Rasenmähen Parks");
+}
+
+TEST_F(CreateDauerauftraegeTest, ApplyWithoutDatabaseSectionStopsBeforeCreating) {
+  const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"}, false);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(mask_timestamps(result.err),
+            kChoiceLines +
+                "[TIMESTAMP ERROR werkmolch_cli::cmd::create_dauerauftraege] A database "
+                "configuration is required to apply these changes.\n");
+  EXPECT_THAT(posts(), IsEmpty());
+}
+
+TEST_F(CreateDauerauftraegeTest, YearsOutsideFourDigits) {
+  depot_.set_grist_rows("Dauerauftraege",
+                        {dauerauftrag(20, "55100", "Immer", "Bauhof", 0, 400000)});
+  // Subjects of a five-digit year do not match the pattern, so each run creates the order anew.
+  for (int run = 0; run < 2; ++run) {
+    const auto result = depot_.run({"create-dauerauftraege", "--year", "12025", "--apply"});
+    EXPECT_THAT(result.err, HasSubstr("New to create: 1 Already created: 0"));
+  }
+  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u);
+  EXPECT_EQ(depot_.openproject().created_work_packages()[1]["subject"], "DA12025_020: Immer");
+  EXPECT_EQ(depot_.openproject().created_work_packages()[1]["dueDate"], "+12025-12-31");
+
+  const auto beyond = depot_.run({"create-dauerauftraege", "--year", "300000", "--apply"});
+  EXPECT_EQ(beyond.exit_status, 0);
+  EXPECT_THAT(mask_timestamps(beyond.err),
+              HasSubstr(final_report("year to be in range (got year: 300000)")));
+  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u);
+}
+
+}  // namespace
+}  // namespace e2e
