@@ -249,13 +249,17 @@ int serve(const std::string& shape, std::uint64_t count) {
   FakeOpenProject op;
   serve_work_packages(
       op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal, count);
-  const auto config = std::filesystem::temp_directory_path() / "werkmolch-bench-config.json";
+  // A directory of its own: several servers may run side by side.
+  std::string dir = (std::filesystem::temp_directory_path() / "werkmolch-bench-serve-XXXXXX");
+  check(mkdtemp(dir.data()) != nullptr, "mkdtemp failed");
+  const auto config = std::filesystem::path(dir) / "config.json";
   std::ofstream(config) << config_json(op.base_url());
   fmt::print("werkmolch-cli -c {} {}\n", config.string(),
              shape == "projects" ? "request GET projects" : "list-work-packages --project bench");
   std::fflush(stdout);
   while (std::getchar() != EOF) {
   }
+  std::filesystem::remove_all(dir);
   return 0;
 }
 
