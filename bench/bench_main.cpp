@@ -11,7 +11,8 @@
 //   werkmolch-bench serve minimal|real-shaped <count>   serves a listing until stdin ends and
 //   werkmolch-bench serve projects <bytes>              prints the command line that reads it
 //   werkmolch-bench serve work-costs <entries>          (entries on entries/5 work packages)
-//                                                       (for profiling)
+//                                                       (for profiling); at the end of input
+//                                                       the URLs served go to <dir>.urls
 #include "child_run.hpp"
 #include "floor_loop.hpp"
 #include "work_costs_scenario.hpp"
@@ -248,38 +249,41 @@ class Bench {
 // profiling the program by hand.
 int serve(const std::string& shape, std::uint64_t count) {
   FakeOpenProject op;
-  const auto tmp = std::filesystem::temp_directory_path();
+  // A directory of its own: several servers may run side by side.
+  std::string dir = (std::filesystem::temp_directory_path() / "werkmolch-bench-serve-XXXXXX");
+  check(mkdtemp(dir.data()) != nullptr, "mkdtemp failed");
   std::string args = "list-work-packages --project bench";
   if (shape == "projects") {
     serve_large_projects(op, count);
     args = "request GET projects";
   } else if (shape == "work-costs") {
     serve_work_costs(op, count, std::max<std::uint64_t>(count / 5, 1));
-    std::ofstream(tmp / "werkmolch-bench-seller.json") << party_json("Bauhof");
-    std::ofstream(tmp / "werkmolch-bench-buyer.json") << party_json("Grünflächenamt");
+    std::ofstream(dir + "/seller.json") << party_json("Bauhof");
+    std::ofstream(dir + "/buyer.json") << party_json("Grünflächenamt");
     args = fmt::format(
         "fetch-work-costs --project bench --group-by-custom-field customField7 --from 2024-01-01 "
         "--to 2024-01-31 --standard-hourly-rate '45,00 EUR' --invoice-issue-date 2024-02-05 "
-        "--invoice-number R-2024/17 --seller-data {0}/werkmolch-bench-seller.json --buyer-data "
-        "{0}/werkmolch-bench-buyer.json --output {0}/werkmolch-bench-invoice.xml --output-format "
-        "one-big-invoice",
-        tmp.string());
+        "--invoice-number R-2024/17 --seller-data {0}/seller.json --buyer-data {0}/buyer.json "
+        "--output {0}/invoice.xml --output-format one-big-invoice",
+        dir);
   } else {
     serve_work_packages(
         op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal,
         count);
   }
-  const auto config = tmp / "werkmolch-bench-config.json";
+  const auto config = std::filesystem::path(dir) / "config.json";
   std::ofstream(config) << config_json(op.base_url());
   fmt::print("werkmolch-cli -c {} {}\n", config.string(), args);
   std::fflush(stdout);
   while (std::getchar() != EOF) {
   }
-  // The URLs the program asked for, for the floor loop: "werkmolch-bench floor <key> <file>".
-  std::ofstream urls(tmp / "werkmolch-bench-urls.txt");
+  // The URLs the program asked for, beside the directory, for the floor loop:
+  // "werkmolch-bench floor <api-key> <dir>.urls".
+  std::ofstream urls(dir + ".urls");
   for (const auto& request : op.requests()) {
     urls << op.server().origin() << request.target << '\n';
   }
+  std::filesystem::remove_all(dir);
   return 0;
 }
 

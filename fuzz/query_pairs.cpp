@@ -1,6 +1,6 @@
 // Query pairs, the input being "<url>\0<name>\0<value>\0...": the encoded pairs decode back to
-// the pairs, and appending them to a URL one by one, then the OpenProject parameters, gives a URL
-// that holds them in its query.
+// the pairs, and appending the first few to a URL one by one, then the OpenProject parameters,
+// gives a URL that holds them in its query.
 #include "fuzz_support.hpp"
 
 #include <platform/form_urlencoded.hpp>
@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::UrlError&) {
     return 0;
   }
+  // Each appended pair parses the whole URL again, as it should; the program appends two at
+  // most, so a few stand for them and keep the run linear in the input.
+  const std::size_t appended = std::min<std::size_t>(pairs.size(), 4);
+  pairs.resize(appended);
+  const std::string appended_text = platform::form_urlencode_pairs(pairs);
   try {
     for (const auto& [name, value] : pairs) {
       url = url.with_query_pair(name, value);
@@ -75,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(false, "a URL with pairs appended parses again",
                   url.text() + ": " + error.text());
   }
-  fuzz::require(pairs.empty() || url.query().value_or("").find(encoded) != std::string::npos,
+  fuzz::require(pairs.empty() || url.query().value_or("").find(appended_text) != std::string::npos,
                 "appended pairs stay in the query", url.text());
   return 0;
 }

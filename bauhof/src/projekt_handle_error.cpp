@@ -20,7 +20,7 @@ std::string ProjektHandleError::text() const {
                         },
                         [](const SubsystemError&) { return std::string("Problem in subsystem"); },
                     },
-                    variant_);
+                    variant());
 }
 
 std::vector<std::string> ProjektHandleError::causes() const {
@@ -28,7 +28,7 @@ std::vector<std::string> ProjektHandleError::causes() const {
                         [](const MissingDatabase&) { return std::vector<std::string>{}; },
                         [](const auto& e) { return e.source.chain(); },
                     },
-                    variant_);
+                    variant());
 }
 
 std::string ProjektHandleError::debug_form() const {
@@ -46,7 +46,7 @@ std::string ProjektHandleError::debug_form() const {
                                platform::quoted(e.source.text()));
           },
       },
-      variant_);
+      variant());
 }
 
 }  // namespace bauhof

@@ -224,7 +224,7 @@ class SortedPrinter {
 }  // namespace
 
 bool print_json(std::streambuf& out, const json::ValueText& value) {
-  SortedPrinter printer(value.text, out);
+  SortedPrinter printer(value.text(), out);
   std::size_t pos = 0;
   try {
     printer.value(pos, 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -225,10 +226,15 @@ std::optional<std::string_view> TextSource::next_key() {
   if (c != '"') {
     throw peek_error(c ? "key must be a string" : "EOF while parsing a value");
   }
-  if (decoded_keys_.size() < first_.size()) {
-    decoded_keys_.resize(first_.size());
+  std::string_view key;
+  if (const auto plain = plain_string()) {
+    key = *plain;
+  } else {
+    if (decoded_keys_.size() < first_.size()) {
+      decoded_keys_.resize(first_.size());
+    }
+    key = scan_string(decoded_keys_[first_.size() - 1]);
   }
-  const std::string_view key = scan_string(decoded_keys_[first_.size() - 1]);
   // A problem with the key itself (a repeated name) is placed where the colon is expected.
   skip_white_space();
   colon_pending_ = true;
@@ -306,6 +312,13 @@ unsigned char TextSource::scan_plain() {
     const std::uint64_t stops = zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\')) |
                                 ((w - kOnes * 0x20) & ~w & kHigh);
     if (stops != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        // The lowest flagged byte is the first stop (a borrow only flags bytes above a stop).
+        const auto before = static_cast<unsigned>(std::countr_zero(stops)) / 8;
+        seen_words |= w & ((std::uint64_t{1} << (8 * before)) - 1);
+        index_ += before;
+        return (seen_words & kHigh) != 0 ? 0x80 : 0;
+      }
       break;
     }
     seen_words |= w;
@@ -319,10 +332,31 @@ unsigned char TextSource::scan_plain() {
   return seen;
 }
 
+// Consumes a string without escapes (the common case) and returns it as a view into the text;
+// nullopt, with nothing consumed, for one with escapes or one that breaks off.
+std::optional<std::string_view> TextSource::plain_string() {
+  const std::size_t quote = index_;
+  ++index_;
+  const unsigned char seen = scan_plain();
+  if (index_ == text_.size() || text_[index_] != '"') {
+    index_ = quote;
+    return std::nullopt;
+  }
+  const std::string_view text = text_.substr(quote + 1, index_ - quote - 1);
+  ++index_;
+  if ((seen & 0x80) != 0 && !is_valid_utf8(text)) {
+    throw error("invalid unicode code point");
+  }
+  return text;
+}
+
 // Consumes a string. One without escapes (the common case) is returned as a view into the text;
 // one with escapes is decoded into `decoded`, which the view then shows. Only a string with
 // non-ASCII bytes pays for the UTF-8 check.
 std::string_view TextSource::scan_string(std::string& decoded) {
+  if (const auto plain = plain_string()) {
+    return *plain;
+  }
   ++index_;  // the opening quote
   std::size_t start = index_;
   bool valid_utf8 = true;
@@ -330,15 +364,6 @@ std::string_view TextSource::scan_string(std::string& decoded) {
     valid_utf8 = valid_utf8 && ((seen & 0x80) == 0 || is_valid_utf8(segment));
   };
   unsigned char seen = scan_plain();
-  if (index_ < text_.size() && text_[index_] == '"') {
-    const std::string_view text = text_.substr(start, index_ - start);
-    ++index_;
-    check(text, seen);
-    if (!valid_utf8) {
-      throw error("invalid unicode code point");
-    }
-    return text;
-  }
   decoded.clear();
   while (true) {
     const std::string_view segment = text_.substr(start, index_ - start);

@@ -77,9 +77,12 @@ bool is_ascii_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// "http:", "svn+ssh:": a letter, then letters, digits, "+", "-" or ".", then the colon.
+// "http:", "svn+ssh:": a letter, then letters, digits, "+", "-" or ".", then the colon. libcurl
+// takes a scheme of at most 40 characters; before a longer one's colon the text is a path.
 bool is_scheme_and_colon(std::string_view text) {
-  if (text.size() < 2 || text.back() != ':' || !is_ascii_letter(text.front())) {
+  constexpr std::size_t kMaxSchemeLength = 40;
+  if (text.size() < 2 || text.size() > kMaxSchemeLength + 1 || text.back() != ':' ||
+      !is_ascii_letter(text.front())) {
     return false;
   }
   return std::ranges::all_of(text.substr(1, text.size() - 2), [](char c) {

@@ -38,7 +38,7 @@ TEST(JsonOutputTest, TextPrintsAsItsHeldValue) {
 
 TEST(JsonOutputTest, TextKeepsWhatWasCheckedWhenRead) {
   const auto value = platform::json::from_str<platform::json::ValueText>(" {\"a\" : [1 , 2]}\n");
-  EXPECT_EQ(value.text, "{\"a\" : [1 , 2]}");
+  EXPECT_EQ(value.text(), "{\"a\" : [1 , 2]}");
   EXPECT_THROW(platform::json::from_str<platform::json::ValueText>("{\"a\": [1, 2}"),
                platform::json::ReadError);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 // Untagged alternatives are tried on the text itself; the outcome must be the one the held value
@@ -104,6 +105,20 @@ TEST(JsonUntaggedTest, CustomReadersAreTriedToo) {
   };
   EXPECT_EQ(read_priced(R"({"cost": "5 EUR"})").index(), 0u);
   EXPECT_EQ(read_priced(R"({"cost": "5 USD"})").index(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A key with escapes is decoded into storage of its level; opening deeper levels while its value
+// is read must not move it.
+TEST(JsonKeyTest, KeysWithEscapesOutliveTheirNestedValues) {
+  const auto map = platform::json::from_str<std::map<std::string, nlohmann::json>>(
+      R"({"\u0061b": {"\u0063": {"\u0064": {"e": 1}}}, "\u00e9\u00e9": [{"\u0066": 2}]})");
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.at("ab").dump(), R"({"c":{"d":{"e":1}}})");
+  EXPECT_EQ(map.at("éé").dump(), R"([{"f":2}])");
 }
 
 }  // namespace

@@ -111,6 +111,9 @@ TEST(UrlTest, JoinsReferences) {
       // not a scheme before "//": the whole reference is a path, its unsafe bytes encoded
       // (found by fuzzing)
       {"http://h/", "e>:x\xbchttps://u>", "http://h/e%3E:x%BChttps://u%3E"},
+      {"http://h/", std::string(41, 'a') + "://x>y/z",
+       "http://h/" + std::string(41, 'a') + "://x%3Ey/z"},
+      {"http://h/", std::string(40, 'a') + "://x>y/z", "error: unsupported URL scheme"},
   };
   for (const auto& [base, reference, want] : cases) {
     EXPECT_EQ(joined(base, reference), want) << base << " + " << reference;

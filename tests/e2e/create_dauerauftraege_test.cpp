@@ -173,6 +173,13 @@ TEST_F(CreateDauerauftraegeTest, LimitEndsTheScan) {
   EXPECT_EQ(mask_timestamps(zero.err), info("Not creating more than 0 because of --limit flag.") +
                                            info("Nothing to do!") +
                                            info("New to create: 0 Already created: 0"));
+  // In 2024 the first standing order in range exists already: it is counted before the scan ends.
+  const auto counted = depot_.run({"create-dauerauftraege", "--year", "2024", "--limit", "0"});
+  EXPECT_EQ(mask_timestamps(counted.err), info("Dauerauftrag #7 already created") +
+                                              info("Not creating more than 0 because of --limit "
+                                                   "flag.") +
+                                              info("Dry run, use --apply to apply these changes.") +
+                                              info("New to create: 0 Already created: 1"));
   EXPECT_THAT(posts(), IsEmpty());
 }
 

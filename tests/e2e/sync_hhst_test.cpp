@@ -115,9 +115,23 @@ TEST_F(SyncHhstTest, DryRunNeedsNoDatabaseAndApplyTwiceLeavesNothingToDo) {
   EXPECT_THAT(dry.out, HasSubstr("text: \"4711 INAKTIV Straßen und Wege\",\n"));
   EXPECT_EQ(option_values(), (Rows{{"4711 INAKTIV Straßen und Wege"}, {"4799 Alt"}}));
 
-  const auto applied = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
+  // At debug, the command itself adds nothing; the project handle names each option it inserts.
+  const auto applied = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"}, true,
+                                  "info,werkmolch_cli::cmd::sync_hhst=debug,bauhof=debug");
   EXPECT_EQ(applied.out, dry.out);
-  EXPECT_THAT(applied.err, HasSubstr("Applied 5 changes."));
+  const auto adding = [](std::string_view line) {
+    return fmt::format(
+        "[TIMESTAMP DEBUG bauhof::projekt_handle] Adding Haushaltsstelle {} to OpenProject "
+        "Database.\n",
+        line);
+  };
+  EXPECT_EQ(mask_timestamps(applied.err),
+            std::string(kOpening) + adding("4712 Wege") + adding("intern Interne Verrechnung") +
+                adding("rechnungstellung Rechnungstellung an Extern") +
+                "[TIMESTAMP INFO  werkmolch_cli::cmd::sync_hhst] Applied 5 changes. You might "
+                "have to restart OpenProject (this will cause a few seconds of downtime with a "
+                "502 page).\n" +
+                kClosed);
   EXPECT_EQ(option_values(), (Rows{{"4711 Straßen und Wege"},
                                    {"4799 INAKTIV Alt"},
                                    {"4712 Wege"},

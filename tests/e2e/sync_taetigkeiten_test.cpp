@@ -46,8 +46,7 @@ TEST_F(SyncTaetigkeitenTest, NewActivityIsAddedOnceAtPositionZero) {
             "    deletions: [],\n"
             "}\n");
   EXPECT_EQ(mask_timestamps(dry.err),
-            "[TIMESTAMP DEBUG werkmolch_cli::cmd::sync_taetigkeiten] Found project id: 7\n" +
-                std::string(kOpening) +
+            std::string(kOpening) +
                 "[TIMESTAMP DEBUG werkmolch_cli::cmd::sync_taetigkeiten] Neu: [Taetigkeit { "
                 "text: \"005: Mähen\", is_active: true }]\n" +
                 kClosed);

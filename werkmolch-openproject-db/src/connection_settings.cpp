@@ -20,14 +20,11 @@ std::string quoted_value(std::string_view value) {
 }  // namespace
 
 std::string connection_string(const OpenProjectDbConfig& config) {
-  std::string text =
-      fmt::format("dbname={} user={} password={} host={}", quoted_value(config.database),
-                  quoted_value(config.user), quoted_value(config.password),
-                  quoted_value(config.host.value_or("127.0.0.1")));
-  if (config.port) {
-    text += fmt::format(" port={}", *config.port);
-  }
-  return text + " sslmode=disable";
+  return fmt::format("dbname={} user={} password={} host={} port={} sslmode=disable",
+                     quoted_value(config.database), quoted_value(config.user),
+                     quoted_value(config.password),
+                     quoted_value(config.host.value_or(std::string(kDefaultHost))),
+                     config.port.value_or(kDefaultPort));
 }
 
 }  // namespace werkmolch_openproject_db

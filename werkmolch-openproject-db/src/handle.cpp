@@ -58,14 +58,6 @@ T column(const pqxx::row& row, int index) {
   }
 }
 
-pqxx::row only_row(const pqxx::result& result) {
-  if (result.size() != 1) {
-    throw platform::Error(
-        fmt::format("query returned {} rows where exactly one was expected", result.size()));
-  }
-  return result[0];
-}
-
 }  // namespace
 
 struct OpenProjectDbHandle::Connection {
@@ -88,20 +80,19 @@ struct OpenProjectDbHandle::Connection {
     }
   }
 
-  // Runs one statement as a transaction of its own; the operation's text goes on top of every
-  // failure, also of those that `read` throws for the rows.
-  template <class Read, class... Args>
-  auto run(const std::string& operation, std::string_view statement, Read read,
-           const Args&... args) {
+  // Runs one statement as a transaction of its own; every failure, a broken connection
+  // included, comes as the operation's text over the client's error. Reading the columns of
+  // the rows is the caller's: its failures are not the statement's.
+  template <class... Args>
+  pqxx::result run(const std::string& operation, std::string_view statement, const Args&... args) {
     try {
       if (closed) {
         throw platform::Error("connection closed");
       }
       (check_parameter(args), ...);
-      pqxx::result result;
       try {
         pqxx::nontransaction transaction(client);
-        result = transaction.exec_params(std::string(statement), args...);
+        return transaction.exec_params(std::string(statement), args...);
       } catch (const pqxx::broken_connection& error) {
         LOG_ERROR(kTarget, "Error in database connection worker: {}",
                   client_error(error).message());
@@ -112,10 +103,21 @@ struct OpenProjectDbHandle::Connection {
       } catch (const std::exception& error) {
         throw client_error(error);
       }
-      return read(result);
     } catch (const platform::Error& error) {
       throw platform::Error::context(operation, error);
     }
+  }
+
+  // run() for a statement that must give exactly one row.
+  template <class... Args>
+  pqxx::row run_one(const std::string& operation, std::string_view statement, const Args&... args) {
+    const pqxx::result result = run(operation, statement, args...);
+    if (result.size() != 1) {
+      throw platform::Error::context(
+          operation, platform::Error(fmt::format(
+                         "query returned {} rows where exactly one was expected", result.size())));
+    }
+    return result[0];
   }
 
   pqxx::connection client;
@@ -139,64 +141,56 @@ OpenProjectDbHandle::~OpenProjectDbHandle() = default;
 
 std::vector<std::pair<std::string, bool>> OpenProjectDbHandle::fetch_enum_values(
     std::string_view type) const {
-  return connection_->run(
-      fmt::format("In function fetch_enum_values({})", platform::quoted(type)),
-      statements::kFetchEnumValues,
-      [](const pqxx::result& result) {
-        std::vector<std::pair<std::string, bool>> values;
-        values.reserve(result.size());
-        for (const auto& row : result) {
-          auto name = column<std::string>(row, 0);
-          values.emplace_back(std::move(name), column<bool>(row, 1));
-        }
-        return values;
-      },
-      std::string(type));
+  const auto result =
+      connection_->run(fmt::format("In function fetch_enum_values({})", platform::quoted(type)),
+                       statements::kFetchEnumValues, std::string(type));
+  std::vector<std::pair<std::string, bool>> values;
+  values.reserve(result.size());
+  for (const auto& row : result) {
+    auto name = column<std::string>(row, 0);
+    values.emplace_back(std::move(name), column<bool>(row, 1));
+  }
+  return values;
 }
 
 std::int64_t OpenProjectDbHandle::add_enum_value(std::string_view name, std::string_view type,
                                                  bool active) const {
-  return connection_->run(
-      "In function add_enum_value(...)", statements::kAddEnumValue,
-      [](const pqxx::result& result) { return column<std::int64_t>(only_row(result), 0); },
-      std::string(name), std::string(type), active);
+  return column<std::int64_t>(
+      connection_->run_one("In function add_enum_value(...)", statements::kAddEnumValue,
+                           std::string(name), std::string(type), active),
+      0);
 }
 
 void OpenProjectDbHandle::update_enum(bool active, std::string_view name, std::string_view old_name,
                                       std::string_view type) const {
-  connection_->run(
-      "In function update_enum(...)", statements::kUpdateEnum, [](const pqxx::result&) {}, active,
-      std::string(name), std::string(old_name), std::string(type));
+  connection_->run("In function update_enum(...)", statements::kUpdateEnum, active,
+                   std::string(name), std::string(old_name), std::string(type));
 }
 
 void OpenProjectDbHandle::rename_custom_option(CustomField field, std::string_view old_value,
                                                std::string_view new_value) const {
-  connection_->run(
-      "In function rename_custom_option(...)", statements::kRenameCustomOption,
-      [](const pqxx::result&) {}, std::string(new_value), field.id, std::string(old_value));
+  connection_->run("In function rename_custom_option(...)", statements::kRenameCustomOption,
+                   std::string(new_value), field.id, std::string(old_value));
 }
 
 std::int64_t OpenProjectDbHandle::add_custom_option_for_field(CustomField field,
                                                               std::string_view value) const {
-  return connection_->run(
-      "In function add_custom_option_for_field(...)", statements::kAddCustomOptionForField,
-      [](const pqxx::result& result) { return column<std::int64_t>(only_row(result), 0); },
-      field.id, std::string(value));
+  return column<std::int64_t>(
+      connection_->run_one("In function add_custom_option_for_field(...)",
+                           statements::kAddCustomOptionForField, field.id, std::string(value)),
+      0);
 }
 
 std::optional<std::int64_t> OpenProjectDbHandle::get_custom_option_id_by_prefix(
     CustomField field, std::string_view prefix) const {
-  return connection_->run(
+  const auto result = connection_->run(
       fmt::format("In function get_custom_option_id_by_prefix({}, {})",
                   werkmolch_openproject::debug_form(field), platform::quoted(prefix)),
-      statements::kGetCustomOptionIdByPrefix,
-      [](const pqxx::result& result) -> std::optional<std::int64_t> {
-        if (result.empty()) {
-          return std::nullopt;
-        }
-        return column<std::int64_t>(result[0], 0);
-      },
-      field.id, escape_like_pattern(prefix) + "%");
+      statements::kGetCustomOptionIdByPrefix, field.id, escape_like_pattern(prefix) + "%");
+  if (result.empty()) {
+    return std::nullopt;
+  }
+  return column<std::int64_t>(result[0], 0);
 }
 
 }  // namespace werkmolch_openproject_db

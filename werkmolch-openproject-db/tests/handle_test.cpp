@@ -3,6 +3,7 @@
 #include <werkmolch_openproject_db/handle.hpp>
 
 #include <platform/error.hpp>
+#include <platform/log.hpp>
 #include <scratch_database.hpp>
 
 #include <fmt/format.h>
@@ -241,14 +242,27 @@ TEST_F(DbHandleTest, ConstraintViolationChangesNothing) {
 }
 
 TEST_F(DbHandleTest, NullColumnIsAReadErrorOfItsIndex) {
-  db_.exec("ALTER TABLE enumerations ALTER COLUMN name DROP NOT NULL");
+  db_.exec(
+      "ALTER TABLE enumerations ALTER COLUMN name DROP NOT NULL, ALTER COLUMN active DROP "
+      "NOT NULL");
   db_.exec(
       "INSERT INTO enumerations (name, type, created_at, updated_at) VALUES ('ok', 'T', now(), "
       "now()), (NULL, 'T', now(), now())");
+  // The statement itself succeeded: the read error stands alone, without the operation's text.
   const auto chain = error_chain([&] { handle_.fetch_enum_values("T"); });
-  ASSERT_EQ(chain.size(), 2u);
-  EXPECT_EQ(chain[0], "In function fetch_enum_values(\"T\")");
-  EXPECT_THAT(chain[1], testing::StartsWith("error retrieving column 0: "));
+  ASSERT_EQ(chain.size(), 1u);
+  EXPECT_THAT(chain[0], testing::StartsWith("error retrieving column 0: "));
+  db_.exec("UPDATE enumerations SET name = 'x', active = NULL WHERE name IS NULL");
+  EXPECT_THAT(error_chain([&] { handle_.fetch_enum_values("T"); }),
+              ElementsAre(testing::StartsWith("error retrieving column 1: ")));
+}
+
+TEST_F(DbHandleTest, InsertThatGivesNoRowIsAFailureOfTheStatement) {
+  db_.exec(
+      "CREATE FUNCTION skip() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'; "
+      "CREATE TRIGGER skip BEFORE INSERT ON custom_options FOR EACH ROW EXECUTE FUNCTION skip()");
+  EXPECT_THAT(error_chain([&] { handle_.add_custom_option_for_field(CustomField{12}, "a"); }),
+              ElementsAre("In function add_custom_option_for_field(...)", HasSubstr("0 rows")));
 }
 
 TEST_F(DbHandleTest, TextWithNulByteIsRefusedBeforeSending) {
@@ -263,10 +277,19 @@ TEST_F(DbHandleTest, BrokenConnectionFailsEveryLaterStatementWithoutReconnecting
       "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '{}' AND pid <> "
       "pg_backend_pid()",
       db_.name()));
+  platform::log::init("info", false, "never");
+  ::testing::internal::CaptureStderr();
   EXPECT_THAT(error_chain([&] { handle_.fetch_enum_values("T"); }),
               ElementsAre("In function fetch_enum_values(\"T\")", Not("")));
   EXPECT_THAT(error_chain([&] { handle_.fetch_enum_values("T"); }),
               ElementsAre("In function fetch_enum_values(\"T\")", "connection closed"));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  platform::log::init("off", false, "never");
+  // The end of the connection is logged once, when it is noticed: the error, then the close.
+  EXPECT_THAT(log, testing::MatchesRegex("\\[[^]]* ERROR werkmolch_openproject_db::handle\\] "
+                                         "Error in database connection worker: [^\n]+\n"
+                                         "\\[[^]]* INFO  werkmolch_openproject_db::handle\\] "
+                                         "Database connection closed\\.\n"));
   EXPECT_EQ(db_.query(fmt::format("SELECT count(*) FROM pg_stat_activity WHERE datname = '{}' "
                                   "AND usename = 'werkmolch'",
                                   db_.name())),
@@ -297,6 +320,18 @@ TEST(DbConnectTest, UnixSocketDirectoryAndOddPasswords) {
     EXPECT_THAT(OpenProjectDbHandle::connect(config).fetch_enum_values("T"), ElementsAre());
   }
   db.exec(fmt::format("DROP OWNED BY {0}; DROP ROLE {0}", role));
+}
+
+TEST(DbConnectTest, WithoutPortTheClientAsksPort5432WhateverItsEnvironmentSays) {
+  ScratchDatabase db;
+  auto config = config_for(db);
+  config.port.reset();
+  // The client's own variable names the cluster's port; the configuration's default wins, and no
+  // server of the tests listens on 5432.
+  setenv("PGPORT", std::to_string(Cluster::get().port).c_str(), 1);
+  const auto chain = error_chain([&] { OpenProjectDbHandle::connect(config); });
+  unsetenv("PGPORT");
+  EXPECT_THAT(chain, ElementsAre(HasSubstr("\"127.0.0.1\", port 5432 failed")));
 }
 
 TEST(DbConnectTest, UnknownDatabaseAndClosedPortFail) {

@@ -51,7 +51,7 @@ std::string OpenProjectApiError::text() const {
                 platform::quoted(e.value));
           },
       },
-      variant_);
+      variant());
 }
 
 std::vector<std::string> OpenProjectApiError::causes() const {
@@ -62,7 +62,7 @@ std::vector<std::string> OpenProjectApiError::causes() const {
           [](const E::NoCustomFieldValuesFound&) { return std::vector<std::string>{}; },
           [](const E::NotACustomFieldKey&) { return std::vector<std::string>{}; },
       },
-      variant_);
+      variant());
 }
 
 std::string OpenProjectApiError::diagnostic() const {
@@ -85,7 +85,7 @@ std::string OpenProjectApiError::diagnostic() const {
             return fmt::format("NotACustomFieldKey {{ value: {} }}", platform::quoted(e.value));
           },
       },
-      variant_);
+      variant());
 }
 
 }  // namespace werkmolch_openproject

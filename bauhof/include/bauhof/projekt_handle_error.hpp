@@ -1,6 +1,7 @@
 #pragma once
 
 #include <platform/error.hpp>
+#include <platform/variant_error.hpp>
 #include <werkmolch_openproject/api_error.hpp>
 
 #include <string>
@@ -9,11 +10,8 @@
 
 namespace bauhof {
 
-// The error of the project handle's operations. An API failure keeps the client's error as its
-// cause; a database failure comes as SubsystemError over the database handle's general error
-// value ("Problem in subsystem" → "In function ..." → the client's error).
-class ProjektHandleError : public platform::ComponentError {
- public:
+// The cases of ProjektHandleError.
+struct ProjektHandleErrorCases {
   struct OpenProjectError {
     werkmolch_openproject::OpenProjectApiError source;
   };
@@ -28,22 +26,19 @@ class ProjektHandleError : public platform::ComponentError {
   };
 
   using Variant = std::variant<OpenProjectError, DatabaseError, MissingDatabase, SubsystemError>;
+};
 
-  explicit ProjektHandleError(Variant variant) : variant_(std::move(variant)) {}
-
-  const Variant& variant() const { return variant_; }
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&variant_);
-  }
+// The error of the project handle's operations. An API failure keeps the client's error as its
+// cause; a database failure comes as SubsystemError over the database handle's general error
+// value ("Problem in subsystem" → "In function ..." → the client's error).
+class ProjektHandleError : public platform::VariantError<ProjektHandleErrorCases> {
+ public:
+  using VariantError::VariantError;
 
   std::string text() const override;
   std::vector<std::string> causes() const override;
   // The variant's name and its members, e.g. SubsystemError { source: "Problem ..." }.
   std::string debug_form() const;
-
- private:
-  Variant variant_;
 };
 
 }  // namespace bauhof

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -153,6 +154,7 @@ class TextSource final : public Source {
   void skip_string() override;
 
  private:
+  std::optional<std::string_view> plain_string();
   std::string_view scan_string(std::string& decoded);
   unsigned char scan_plain();
   std::optional<char> skip_white_space();
@@ -178,8 +180,9 @@ class TextSource final : public Source {
   std::vector<bool> first_;
   bool colon_pending_ = false;
   std::string scratch_;  // skipped strings with escapes
-  // Per open level: the last key that had escapes, decoded.
-  std::vector<std::string> decoded_keys_;
+  // Per open level: the last key that had escapes, decoded. A deque, so that opening a deeper
+  // level never moves the key of an outer one.
+  std::deque<std::string> decoded_keys_;
 };
 
 // Reads a value held in memory. Errors carry no position.

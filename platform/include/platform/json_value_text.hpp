@@ -9,8 +9,18 @@ namespace platform::json {
 // A JSON value kept as its text, checked as a whole when it was read (syntax, UTF-8, the depth
 // limit: the errors a held value gives): for an answer that is only printed, which then needs
 // no held value (a held value takes several times the memory of its text).
-struct ValueText {
-  std::string text;
+// Only the reader makes one, so its text is always a checked JSON value (what the printer of
+// json_output.hpp relies on); a default one is null.
+class ValueText {
+ public:
+  ValueText() = default;
+  const std::string& text() const { return text_; }
+
+ private:
+  friend ValueText read_json(Tag<ValueText>, Source& source);
+  explicit ValueText(std::string text) : text_(std::move(text)) {}
+
+  std::string text_ = "null";
 };
 
 ValueText read_json(Tag<ValueText>, Source& source);

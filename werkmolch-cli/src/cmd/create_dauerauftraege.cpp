@@ -110,10 +110,8 @@ void run(const Config& config, const Arguments& arguments) {
   const ProjectMap projects = project_map(openproject);
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, 0, config.bauhof);
 
-  std::vector<GristDauerauftrag> dauerauftraege;
-  for (auto& record : basisdaten.dauerauftraege().records) {
-    dauerauftraege.push_back(std::move(record.fields));
-  }
+  auto dauerauftraege =
+      rows_as(basisdaten.dauerauftraege(), [](GristDauerauftrag row) { return row; });
   const auto existing = existing_numbers(projekt, projects, arguments.year);
   auto result = scan(std::move(dauerauftraege), projects, existing, arguments);
   const std::size_t to_create = result.chosen.size();

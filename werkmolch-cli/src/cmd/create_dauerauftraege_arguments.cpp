@@ -1,16 +1,14 @@
 #include "cmd/create_dauerauftraege.hpp"
 
 #include "argument_definition.hpp"
+#include "cmd/apply_argument.hpp"
 #include "value_parsers.hpp"
 
 namespace werkmolch_cli::cmd::create_dauerauftraege {
 namespace {
 
 constexpr ArgumentDefinition kArguments[] = {
-    {.field = "apply",
-     .names = "--apply",
-     .kind = ValueKind::Flag,
-     .help = "Wheter to actually apply changes"},
+    kApplyArgument,
     {.field = "year",
      .names = "--year",
      .value_name = "YEAR",

@@ -1,15 +1,13 @@
 #include "cmd/sync_arguments.hpp"
 
 #include "argument_definition.hpp"
+#include "cmd/apply_argument.hpp"
 
 namespace werkmolch_cli::cmd::sync {
 namespace {
 
 constexpr ArgumentDefinition kArguments[] = {
-    {.field = "apply",
-     .names = "--apply",
-     .kind = ValueKind::Flag,
-     .help = "Wheter to actually apply changes"},
+    kApplyArgument,
     {.field = "project",
      .names = "--project",
      .value_name = "PROJECT",

@@ -2,7 +2,7 @@
 
 #include "cmd/basisdaten.hpp"
 #include "cmd/print_diff.hpp"
-#include "cmd/project_slug.hpp"
+#include "cmd/sync_start.hpp"
 #include "config.hpp"
 
 #include <bauhof/haushaltsstelle.hpp>
@@ -22,12 +22,7 @@ using bauhof::Haushaltsstelle;
 // Grist's budget lines in their order, then the depot's two own ones, always.
 std::vector<Haushaltsstelle> wanted_haushaltsstellen(
     const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
-  auto records = basisdaten.haushaltsstellen().records;
-  std::vector<Haushaltsstelle> lines;
-  lines.reserve(records.size() + 2);
-  for (auto& record : records) {
-    lines.push_back(bauhof::haushaltsstelle_from_grist(std::move(record.fields)));
-  }
+  auto lines = rows_as(basisdaten.haushaltsstellen(), &bauhof::haushaltsstelle_from_grist);
   lines.push_back({"intern Interne Verrechnung"});
   lines.push_back({"rechnungstellung Rechnungstellung an Extern"});
   return lines;
@@ -59,9 +54,7 @@ std::uint64_t apply(const bauhof::ProjektHandle& projekt,
 }  // namespace
 
 void run(const Config& config, const sync::Arguments& arguments) {
-  auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
-  const auto basisdaten = basisdaten_handle(config);
-  const std::uint64_t project_id = resolve_project_or_stop(openproject, arguments.project, kTarget);
+  auto [openproject, basisdaten, project_id] = sync::start(config, arguments, kTarget);
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, project_id, config.bauhof);
 
   const auto old_list = projekt.haushaltsstellen();

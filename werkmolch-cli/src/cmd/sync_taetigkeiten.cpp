@@ -2,7 +2,7 @@
 
 #include "cmd/basisdaten.hpp"
 #include "cmd/print_diff.hpp"
-#include "cmd/project_slug.hpp"
+#include "cmd/sync_start.hpp"
 #include "config.hpp"
 
 #include <bauhof/projekt_handle.hpp>
@@ -19,17 +19,6 @@ namespace {
 constexpr const char* kTarget = "werkmolch_cli::cmd::sync_taetigkeiten";
 
 using bauhof::Taetigkeit;
-
-std::vector<Taetigkeit> wanted_taetigkeiten(
-    const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
-  auto records = basisdaten.taetigkeiten().records;
-  std::vector<Taetigkeit> activities;
-  activities.reserve(records.size());
-  for (auto& record : records) {
-    activities.push_back(Taetigkeit::from_grist(std::move(record.fields)));
-  }
-  return activities;
-}
 
 // Deletions (switched inactive, name kept), then changes, then additions; the first failure
 // ends the run with what was applied before it kept.
@@ -48,9 +37,7 @@ void apply(const bauhof::ProjektHandle& projekt, const listdiff::ListDiffOutput<
 }  // namespace
 
 void run(const Config& config, const sync::Arguments& arguments) {
-  auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
-  const auto basisdaten = basisdaten_handle(config);
-  const std::uint64_t project_id = resolve_project_or_stop(openproject, arguments.project, kTarget);
+  auto [openproject, basisdaten, project_id] = sync::start(config, arguments, kTarget);
   if (!config.openproject_db) {
     platform::explicit_stop(kTarget, "A database connection is required for this sync.");
   }
@@ -59,7 +46,7 @@ void run(const Config& config, const sync::Arguments& arguments) {
                                       config.bauhof);
 
   const auto old_list = projekt.taetigkeiten();
-  const auto new_list = wanted_taetigkeiten(basisdaten);
+  const auto new_list = rows_as(basisdaten.taetigkeiten(), &Taetigkeit::from_grist);
   const auto diff = listdiff::list_diff(old_list, new_list);
   LOG_DEBUG(kTarget, "Neu: {}", platform::debug_list(new_list).one_line());
   print_diff(diff);

@@ -18,7 +18,9 @@ namespace werkmolch_openproject_db {
 // runs on its tables `enumerations` (time-entry activities) and `custom_options` (values of list
 // custom fields). Each operation sends one statement, with every value bound as a parameter, as
 // a transaction of its own: a failed statement has changed nothing. Failures throw
-// platform::Error with the operation's text ("In function ...") over the client's error.
+// platform::Error with the operation's text ("In function ...") over the client's error; a
+// column of an answer that cannot be read as its type (NULL included) throws "error retrieving
+// column <index>: <the client's text>" on its own.
 //
 // The program runs no background task, so the end of the connection is noticed in one of two
 // places: when the handle is released (it logs "Database connection closed.") or when a

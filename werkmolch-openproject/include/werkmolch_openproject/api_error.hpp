@@ -2,6 +2,7 @@
 
 #include <platform/error.hpp>
 #include <platform/json_api_client.hpp>
+#include <platform/variant_error.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -11,15 +12,9 @@
 
 namespace werkmolch_openproject {
 
-// The error of every operation of the OpenProject client: what went wrong on the way from a
-// request to a typed answer (status, Content-Type, body), and the custom-field lookups that
-// cannot give an answer. Each variant has a fixed text; only ErrorParsingResponse and
-// RequestError have a cause, the HTTP client's error: for a body that broke off its read error,
-// for a body that is not the JSON expected "error decoding response body", itself caused by the
-// JSON reader's message.
-class OpenProjectApiError : public platform::ComponentError,
-                            public platform::json_api::FailureCases {
- public:
+// The cases of OpenProjectApiError: the common failures of the answer layer and OpenProject's
+// own.
+struct OpenProjectApiErrorCases : platform::json_api::FailureCases {
   // OpenProject's own: the custom-field lookups.
   struct CustomFieldCanNotBeResolved {
     std::string name;
@@ -39,24 +34,23 @@ class OpenProjectApiError : public platform::ComponentError,
       std::variant<UnexpectedStatusCode, MissingContentTypeHeader, UnexpectedContentTypeHeader,
                    ErrorParsingResponse, RequestError, CustomFieldCanNotBeResolved,
                    NoCustomFieldValuesFound, NotACustomFieldKey>;
+};
 
-  explicit OpenProjectApiError(Variant variant) : variant_(std::move(variant)) {}
-
-  const Variant& variant() const { return variant_; }
-  // The variant's members when the error is of variant V, else nullptr.
-  template <class V>
-  const V* get_if() const {
-    return std::get_if<V>(&variant_);
-  }
+// The error of every operation of the OpenProject client: what went wrong on the way from a
+// request to a typed answer (status, Content-Type, body), and the custom-field lookups that
+// cannot give an answer. Each variant has a fixed text; only ErrorParsingResponse and
+// RequestError have a cause, the HTTP client's error: for a body that broke off its read error,
+// for a body that is not the JSON expected "error decoding response body", itself caused by the
+// JSON reader's message.
+class OpenProjectApiError : public platform::VariantError<OpenProjectApiErrorCases> {
+ public:
+  using VariantError::VariantError;
 
   std::string text() const override;
   std::vector<std::string> causes() const override;
   // One line for debugging: the variant name and its members in braces, e.g.
   // MissingContentTypeHeader { url: "http://h/api/v3/projects" }.
   std::string diagnostic() const;
-
- private:
-  Variant variant_;
 };
 
 // The Content-Type prefix every OpenProject answer must carry.
