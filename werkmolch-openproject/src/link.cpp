@@ -64,11 +64,21 @@ platform::json::Record<OpenProjectLink> json_record(platform::json::Tag<OpenProj
 
 OpenProjectLinkOrLinks read_json(platform::json::Tag<OpenProjectLinkOrLinks>,
                                  platform::json::Source& source) {
+  // The forms are tried in place, as read_untagged<Link, Links, Value> tries them, so that the
+  // link is built once in the returned value instead of being moved through the variant.
   using L = OpenProjectLinkOrLinks;
-  // The plain value always fits, so the untagged reader never reports its own failure.
-  auto value =
-      platform::json::read_untagged<L::Link, L::Links, L::Value>(source, "OpenProjectLinkOrLinks");
-  return L{std::move(value)};
+  const platform::json::Source::Mark start = source.mark();
+  L result;
+  if (platform::json::try_read(source, result.form.emplace<L::Link>())) {
+    return result;
+  }
+  source.rewind(start);
+  if (platform::json::try_read(source, result.form.emplace<L::Links>())) {
+    return result;
+  }
+  source.rewind(start);
+  result.form.emplace<L::Value>(source.read_value());
+  return result;
 }
 
 void write_json(std::string& out, const OpenProjectLinkOrLinks& value) {
