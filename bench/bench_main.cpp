@@ -10,7 +10,9 @@
 //   werkmolch-bench measure <rss-file> <program> ...    runs a program, notes its peak memory
 //   werkmolch-bench serve minimal|real-shaped <count>   serves a listing until stdin ends and
 //   werkmolch-bench serve projects <bytes>              prints the command line that reads it
-//                                                       (for profiling)
+//   werkmolch-bench serve work-costs <entries>          (entries on entries/5 work packages)
+//                                                       (for profiling); at the end of input
+//                                                       the URLs served go to <dir>.urls
 #include "child_run.hpp"
 #include "floor_loop.hpp"
 #include "work_costs_scenario.hpp"
@@ -247,17 +249,39 @@ class Bench {
 // profiling the program by hand.
 int serve(const std::string& shape, std::uint64_t count) {
   FakeOpenProject op;
-  serve_work_packages(
-      op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal, count);
   // A directory of its own: several servers may run side by side.
   std::string dir = (std::filesystem::temp_directory_path() / "werkmolch-bench-serve-XXXXXX");
   check(mkdtemp(dir.data()) != nullptr, "mkdtemp failed");
+  std::string args = "list-work-packages --project bench";
+  if (shape == "projects") {
+    serve_large_projects(op, count);
+    args = "request GET projects";
+  } else if (shape == "work-costs") {
+    serve_work_costs(op, count, std::max<std::uint64_t>(count / 5, 1));
+    std::ofstream(dir + "/seller.json") << party_json("Bauhof");
+    std::ofstream(dir + "/buyer.json") << party_json("Grünflächenamt");
+    args = fmt::format(
+        "fetch-work-costs --project bench --group-by-custom-field customField7 --from 2024-01-01 "
+        "--to 2024-01-31 --standard-hourly-rate '45,00 EUR' --invoice-issue-date 2024-02-05 "
+        "--invoice-number R-2024/17 --seller-data {0}/seller.json --buyer-data {0}/buyer.json "
+        "--output {0}/invoice.xml --output-format one-big-invoice",
+        dir);
+  } else {
+    serve_work_packages(
+        op, shape == "real-shaped" ? WorkPackageShape::RealShaped : WorkPackageShape::Minimal,
+        count);
+  }
   const auto config = std::filesystem::path(dir) / "config.json";
   std::ofstream(config) << config_json(op.base_url());
-  fmt::print("werkmolch-cli -c {} {}\n", config.string(),
-             shape == "projects" ? "request GET projects" : "list-work-packages --project bench");
+  fmt::print("werkmolch-cli -c {} {}\n", config.string(), args);
   std::fflush(stdout);
   while (std::getchar() != EOF) {
+  }
+  // The URLs the program asked for, beside the directory, for the floor loop:
+  // "werkmolch-bench floor <api-key> <dir>.urls".
+  std::ofstream urls(dir + ".urls");
+  for (const auto& request : op.requests()) {
+    urls << op.server().origin() << request.target << '\n';
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -198,6 +198,10 @@ struct HttpClient::Impl {
   std::mutex mutex;
   char error_buffer[CURL_ERROR_SIZE] = {};
   std::string spare_body;  // a caller's body handed back, to read the next answer into
+  // The handle holds exactly the options of a plain GET (fixed options, no method options)
+  // set up for a URL of this proxy choice (see `proxy_choice`), so that the next plain GET of
+  // the same choice only needs its URL and headers.
+  std::optional<bool> plain_get_for_proxy_choice;
 
   template <typename T>
   void set(CURLoption option, T value) {
@@ -210,6 +214,12 @@ struct HttpClient::Impl {
 
   void apply_transport(const std::string& url);
   void apply_method(const HttpRequest& request);
+  void prepare(const HttpRequest& request);
+  void after_perform(CURLcode code);
+  // Whether the proxy taken from the environment applies to `url` (it depends on the scheme).
+  bool proxy_choice(const std::string& url) const {
+    return !options.proxy_url && env_http_proxy && scheme_is_http(url);
+  }
   [[noreturn]] void fail(CURLcode code, const detail::Exchange& exchange,
                          const HttpRequest& request);
 };
@@ -265,6 +275,36 @@ void HttpClient::Impl::apply_method(const HttpRequest& request) {
   }
 }
 
+// Sets the handle up for `request` but for its URL, headers and callbacks. A reset drops every
+// option of the previous request but keeps its open connections; it and the fixed options are
+// skipped when the handle already holds them from a plain GET of the same proxy choice.
+void HttpClient::Impl::prepare(const HttpRequest& request) {
+  const bool plain_get = request.method == "GET" && !request.body;
+  const bool choice = proxy_choice(request.url);
+  if (plain_get && plain_get_for_proxy_choice == choice) {
+    return;
+  }
+  plain_get_for_proxy_choice.reset();
+  curl_easy_reset(curl.get());
+  apply_transport(request.url);
+  apply_method(request);
+  if (plain_get) {
+    plain_get_for_proxy_choice = choice;
+  }
+}
+
+// curl counts the retries of a request on a kept connection that died across transfers until a
+// reset; a retry opens a new connection, so a transfer that opened one (or failed) leaves the
+// next request to start from a reset handle, as every request did before.
+void HttpClient::Impl::after_perform(CURLcode code) {
+  long connects = 0;
+  if (code != CURLE_OK ||
+      curl_easy_getinfo(curl.get(), CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK ||
+      connects != 0) {
+    plain_get_for_proxy_choice.reset();
+  }
+}
+
 void HttpClient::Impl::fail(CURLcode code, const detail::Exchange& exchange,
                             const HttpRequest& request) {
   char* effective = nullptr;
@@ -311,15 +351,12 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
   Slist headers = header_lines(request);
   Impl& impl = *impl_;
   std::lock_guard lock(impl.mutex);
-  // A reset drops every option of the previous request but keeps its open connections.
-  curl_easy_reset(impl.curl.get());
   detail::Exchange exchange;
   exchange.body = std::move(impl.spare_body);
   exchange.body.clear();
   impl.spare_body = std::string();
   exchange.max_body_bytes = impl.options.max_body_bytes;
-  impl.apply_transport(request.url);
-  impl.apply_method(request);
+  impl.prepare(request);
   impl.set(CURLOPT_URL, request.url.c_str());
   impl.set(CURLOPT_HTTPHEADER, headers.get());
   impl.set(CURLOPT_HEADERFUNCTION, &detail::on_header);
@@ -328,6 +365,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
   impl.set(CURLOPT_WRITEDATA, &exchange);
   impl.error_buffer[0] = '\0';
   const CURLcode code = curl_easy_perform(impl.curl.get());
+  impl.after_perform(code);
   if (code != CURLE_OK) {
     impl.fail(code, exchange, request);
   }

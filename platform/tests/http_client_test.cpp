@@ -138,6 +138,42 @@ TEST(HttpClientMethodTest, SendsMethodTokensAsGivenAndBodiesOnlyWhenPresent) {
   }
 }
 
+// Plain GETs in a row share the handle's options; every other method in between must leave
+// nothing of its own behind for the GET after it, nor take anything over from the GET before.
+TEST(HttpClientMethodTest, PlainGetsAroundOtherMethodsStayPlain) {
+  ScopedEnv env;
+  env.clear_network_variables();
+  const std::vector<MethodCase> cases{
+      {"HEAD", std::nullopt, std::nullopt},   {"POST", std::nullopt, "0"}, {"POST", "{}", "2"},
+      {"DELETE", std::nullopt, std::nullopt}, {"GET", "x", "1"},           {"PATCH", "[1]", "3"},
+      {"get", std::nullopt, std::nullopt},
+  };
+  RawFakeServer server(CannedResponse::json("{}"));
+  HttpClient client;
+  const auto send = [&](const std::string& method, const std::optional<std::string>& body) {
+    HttpRequest request = get(server.url("/m"));
+    request.method = method;
+    request.body = body;
+    return client.send(request);
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(send("GET", std::nullopt).body, "{}");
+    EXPECT_EQ(send("GET", std::nullopt).body, "{}");
+    EXPECT_EQ(send(c.method, c.body).status, 200) << c.method;
+  }
+  EXPECT_EQ(send("GET", std::nullopt).body, "{}");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3 * cases.size() + 1);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const bool plain_get = i % 3 != 2 || i == requests.size() - 1;
+    const MethodCase& c = plain_get ? MethodCase{"GET", std::nullopt, std::nullopt} : cases[i / 3];
+    EXPECT_EQ(requests[i].method, c.method) << i;
+    EXPECT_EQ(requests[i].body, c.body.value_or("")) << i;
+    EXPECT_EQ(requests[i].header("Content-Length"), c.content_length) << i;
+    EXPECT_EQ(requests[i].header("Content-Type"), std::nullopt) << i;
+  }
+}
+
 TEST_F(HttpClientTest, SendsHeadersAndLargeBodyWithoutExpectContinue) {
   server_.on("POST", "/work_packages", CannedResponse::json("{}", 201));
   HttpClient client;
@@ -453,6 +489,25 @@ TEST_F(HttpClientProxyTest, EnvironmentProxyLeavesNoProxyHostsAndCgiRequestsAlon
 
   EXPECT_TRUE(proxy_.requests().empty());
   EXPECT_EQ(origin_.requests().size(), 2u);
+}
+
+// The proxy of HTTP_PROXY serves http URLs only: one client switching between http and https
+// URLs takes it for each http request and never for an https one.
+TEST_F(HttpClientProxyTest, EnvironmentProxyFollowsTheSchemeOfEachRequest) {
+  FakeServer secure(FakeServer::Scheme::Https);
+  secure.otherwise([](const fakes::RecordedRequest&) { return CannedResponse::json("\"s\""); });
+  env_.set("HTTP_PROXY", proxy_.origin())
+      .set("SSL_CERT_FILE", fakes::test_certificates().ca_cert_file);
+  HttpClient client;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(client.send(get(origin_.url("/a"))).body, "\"p\"");
+    EXPECT_EQ(client.send(get(origin_.url("/b"))).body, "\"p\"");
+    EXPECT_EQ(client.send(get(secure.url("/c"))).body, "\"s\"");
+    EXPECT_EQ(client.send(get(secure.url("/d"))).body, "\"s\"");
+  }
+  EXPECT_EQ(proxy_.requests().size(), 4u);
+  EXPECT_EQ(secure.requests().size(), 4u);
+  EXPECT_TRUE(origin_.requests().empty());
 }
 
 TEST_F(HttpClientProxyTest, RefusesUnusableProxyUrls) {

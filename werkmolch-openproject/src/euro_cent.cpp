@@ -2,18 +2,36 @@
 
 #include <platform/text.hpp>
 
-#include <re2/re2.h>
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 
 namespace werkmolch_openproject {
 namespace {
 
-// Built once, on first use, and only read afterwards (a thread-safe static).
-const RE2& euro_cent_pattern_regex() {
-  static const RE2 regex("^([0-9.]+,[0-9][0-9]) EUR$");
-  return regex;
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The amount of "<digits and dots>,<two digits> EUR" without " EUR", or nullopt when the text
+// has another shape: at least one digit or dot, one comma, two digits, nothing after "EUR".
+std::optional<std::string_view> amount_text(std::string_view text) {
+  constexpr std::string_view kSuffix = " EUR";
+  if (!text.ends_with(kSuffix)) {
+    return std::nullopt;
+  }
+  const std::string_view amount = text.substr(0, text.size() - kSuffix.size());
+  const std::size_t comma = amount.size() < 4 ? 0 : amount.size() - 3;
+  if (comma == 0 || amount[comma] != ',' || !is_digit(amount[comma + 1]) ||
+      !is_digit(amount[comma + 2]) ||
+      !std::all_of(amount.begin(), amount.begin() + static_cast<std::ptrdiff_t>(comma),
+                   [](char c) { return is_digit(c) || c == '.'; })) {
+    return std::nullopt;
+  }
+  return amount;
 }
 
 }  // namespace
@@ -23,15 +41,14 @@ std::string format_euro_cent(EuroCent amount) {
 }
 
 std::expected<EuroCent, std::string> parse_euro_cent(std::string_view text) {
-  std::string number;
-  if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), euro_cent_pattern_regex(),
-                         &number)) {
+  const auto amount = amount_text(text);
+  if (!amount) {
     return std::unexpected(
         fmt::format("Money string {} doesnt match expected pattern", platform::quoted(text)));
   }
-  // The separators go; a loop is much cheaper than a second pattern for every amount read.
-  std::erase_if(number, [](char c) { return c == ',' || c == '.'; });
-  // The pattern leaves at least the two cent digits and nothing but digits, so overflow is the
+  std::string number;
+  std::copy_if(amount->begin(), amount->end(), std::back_inserter(number), is_digit);
+  // The shape leaves at least the two cent digits and nothing but digits, so overflow is the
   // only way reading can fail.
   std::uint64_t cents = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), cents);
