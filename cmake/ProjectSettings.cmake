@@ -32,19 +32,31 @@ if(WERKMOLCH_WERROR)
   target_compile_options(werkmolch_warnings INTERFACE -Werror)
 endif()
 
-# werkmolch_library(<target> [LINKS ...] [PRIVATE_LINKS ...] [TEST_LINKS ...] [NEEDS_POSTGRES])
+# werkmolch_library(<target> [SOURCES ...] [TESTS ...] [LINKS ...] [PRIVATE_LINKS ...]
+#                   [TEST_LINKS ...] [NEEDS_POSTGRES])
 # A component library laid out as include/, src/*.cpp and tests/*_test.cpp. LINKS are what its
 # public headers expose (users get their include paths and definitions too); PRIVATE_LINKS are
 # what only its sources use (users link them, as a static library needs, but compile without).
 # With NEEDS_POSTGRES its tests run against the throwaway PostgreSQL cluster of tests/postgres/.
+# SOURCES and TESTS name the files (relative to the directory) when several targets share one
+# directory (platform/); without them every src/*.cpp and tests/*_test.cpp is taken.
 function(werkmolch_library name)
-  cmake_parse_arguments(ARG "NEEDS_POSTGRES" "" "LINKS;PRIVATE_LINKS;TEST_LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  cmake_parse_arguments(ARG "NEEDS_POSTGRES" "" "SOURCES;TESTS;LINKS;PRIVATE_LINKS;TEST_LINKS"
+                        ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS}
     PRIVATE ${ARG_PRIVATE_LINKS} werkmolch_settings werkmolch_warnings)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE tests)
+  else()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  endif()
   if(tests AND NOT WERKMOLCH_FUZZ)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINKS} GTest::gtest_main

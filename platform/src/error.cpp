@@ -3,9 +3,8 @@
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
-#include <boost/stacktrace.hpp>
+#include <atomic>
 #include <cstdlib>
-#include <sstream>
 
 namespace platform {
 namespace {
@@ -18,18 +17,14 @@ std::optional<std::string> env_value(const char* name) {
   return std::string(value);
 }
 
+std::atomic<StackTraceCapture> stack_trace_capture{nullptr};
+
 std::optional<std::string> capture_backtrace() {
-  if (!backtrace_capture_enabled()) {
+  const StackTraceCapture capture = stack_trace_capture.load();
+  if (capture == nullptr || !backtrace_capture_enabled()) {
     return std::nullopt;
   }
-  std::ostringstream out;
-  out << boost::stacktrace::stacktrace();
-  std::string trace = out.str();
-  while (!trace.empty() && (trace.back() == ' ' || trace.back() == '\n' || trace.back() == '\t' ||
-                            trace.back() == '\r')) {
-    trace.pop_back();
-  }
-  return trace;
+  return capture();
 }
 
 // Appends `text` with every line break followed by `indent`.
@@ -115,6 +110,10 @@ bool backtrace_capture_decision(const std::optional<std::string>& lib_value,
     return *lib_value != "0";
   }
   return general_value && *general_value != "0";
+}
+
+void set_stack_trace_capture(StackTraceCapture capture) {
+  stack_trace_capture.store(capture);
 }
 
 bool backtrace_capture_enabled() {

@@ -370,7 +370,9 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     impl.fail(code, exchange, request);
   }
   HttpResponse response;
-  curl_easy_getinfo(impl.curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  long status = 0;
+  curl_easy_getinfo(impl.curl.get(), CURLINFO_RESPONSE_CODE, &status);
+  response.status = http_status(status);
   char* effective = nullptr;
   curl_easy_getinfo(impl.curl.get(), CURLINFO_EFFECTIVE_URL, &effective);
   response.effective_url = effective != nullptr ? effective : request.url;

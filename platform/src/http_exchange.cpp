@@ -6,17 +6,17 @@ namespace platform::detail {
 namespace {
 
 // "HTTP/1.1 404 Not Found" and "HTTP/2 404" alike.
-long parse_status(std::string_view line) {
+HttpStatus parse_status(std::string_view line) {
   const auto blank = line.find(' ');
   if (blank == std::string_view::npos || line.size() < blank + 4) {
     return 0;
   }
-  long status = 0;
+  HttpStatus status = 0;
   for (char c : line.substr(blank + 1, 3)) {
     if (c < '0' || c > '9') {
       return 0;
     }
-    status = status * 10 + (c - '0');
+    status = static_cast<HttpStatus>(status * 10 + (c - '0'));
   }
   return status;
 }

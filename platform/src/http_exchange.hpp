@@ -18,7 +18,7 @@ struct Exchange {
   std::string body;
   std::size_t max_body_bytes = 0;  // zero: no limit
   bool body_too_large = false;     // on_body refused the bytes that went past the limit
-  long status = 0;
+  HttpStatus status = 0;
   bool in_head = false;
   // The head of an answer that curl will hand over (neither interim nor a redirect it follows)
   // has been read: a failure from here on is a failure to read the body.

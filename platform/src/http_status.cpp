@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -79,6 +80,11 @@ constexpr std::array kPhrases{
 };
 
 }  // namespace
+
+HttpStatus http_status(long status) {
+  return static_cast<HttpStatus>(
+      std::clamp<long>(status, 0, std::numeric_limits<HttpStatus>::max()));
+}
 
 std::optional<std::string_view> reason_phrase(long status) {
   auto it = std::lower_bound(kPhrases.begin(), kPhrases.end(), status,

@@ -15,21 +15,22 @@ bool same_origin(const Url& a, const Url& b) {
 }
 
 // The method token comparison is case-sensitive: "post" is some other method.
-bool status_accepted(std::string_view method, long status) {
+bool status_accepted(std::string_view method, HttpStatus status) {
   return status == 200 || (method == "POST" && status == 201);
 }
 
 // Judges an answer by its status, then its Content-Type; the Content-Type of a refused status is
 // never looked at. `body` is null when the body could not be read in full, which leaves a
 // refused status without a response text.
-void check_answer(const Service& service, std::string_view method, const Url& url, long status,
-                  const std::optional<std::string>& content_type, const std::string* body) {
+void check_answer(const Service& service, std::string_view method, const Url& url,
+                  HttpStatus status, const std::optional<std::string>& content_type,
+                  const std::string* body) {
   if (!status_accepted(method, status)) {
     std::optional<std::string> response_text;
     if (body != nullptr) {
       response_text = decode_body_text(*body, content_type);
     }
-    service.raise(UnexpectedStatusCode{url, http_status(status), std::move(response_text)});
+    service.raise(UnexpectedStatusCode{url, status, std::move(response_text)});
   }
   if (!content_type) {
     service.raise(MissingContentTypeHeader{url});

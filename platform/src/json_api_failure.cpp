@@ -4,15 +4,8 @@
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
-#include <algorithm>
-#include <limits>
 
 namespace platform::json_api {
-
-HttpStatus http_status(long status) {
-  return static_cast<HttpStatus>(
-      std::clamp<long>(status, 0, std::numeric_limits<HttpStatus>::max()));
-}
 
 std::string text(const UnexpectedStatusCode& failure, std::string_view service) {
   return fmt::format("Unexpected HTTP status {} while interacting with {} on URL {}, got text: {}",

@@ -8,6 +8,7 @@
 #include <platform/error.hpp>
 #include <platform/log.hpp>
 #include <platform/output.hpp>
+#include <platform/stack_trace.hpp>
 
 #include <csignal>
 #include <exception>
@@ -53,6 +54,7 @@ void run_reported(Args args, Config config) {
 int run_main(int argc, const char* const* argv) {
   // A write to a closed pipe must fail as an ordinary write error, not kill the process.
   std::signal(SIGPIPE, SIG_IGN);
+  platform::install_stack_trace_capture();
 
   auto args = parse_command_line(argc, argv);
   if (!args) {

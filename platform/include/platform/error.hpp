@@ -67,6 +67,13 @@ bool backtrace_capture_enabled();
 bool backtrace_capture_decision(const std::optional<std::string>& lib_value,
                                 const std::optional<std::string>& general_value);
 
+// What takes the stack trace a general error value carries when backtrace_capture_enabled(): the
+// program installs it at start (install_stack_trace_capture() of <platform/stack_trace.hpp>), so
+// that only the program links the stack-trace library. Until one is installed, no value carries
+// a trace.
+using StackTraceCapture = std::string (*)();
+void set_stack_trace_capture(StackTraceCapture capture);
+
 inline constexpr const char* kLibBacktraceVariable = "WERKMOLCH_LIB_BACKTRACE";
 inline constexpr const char* kBacktraceVariable = "WERKMOLCH_BACKTRACE";
 

@@ -38,7 +38,7 @@ struct HttpRequest {
 // The final answer after redirects: status, header fields with their names as received, the
 // body bytes unchanged, and the URL that answered.
 struct HttpResponse {
-  long status = 0;
+  HttpStatus status = 0;
   HttpHeaders headers;
   std::string body;
   std::string effective_url;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <platform/error.hpp>
+#include <platform/http_status.hpp>
 
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ enum class HttpErrorKind {
 // The head of the final answer (status and header fields as received), kept when the failure
 // came after it, while the body was read.
 struct HttpAnswerHead {
-  long status = 0;
+  HttpStatus status = 0;
   std::vector<std::pair<std::string, std::string>> headers;
 };
 

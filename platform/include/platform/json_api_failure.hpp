@@ -1,6 +1,7 @@
 #pragma once
 
 #include <platform/http_error.hpp>
+#include <platform/http_status.hpp>
 #include <platform/url.hpp>
 
 #include <cstdint>
@@ -12,9 +13,9 @@
 
 namespace platform::json_api {
 
-// An HTTP status code as the failures keep it; the client's wider value is clamped into it.
-using HttpStatus = std::uint16_t;
-HttpStatus http_status(long status);
+// The HTTP client's status type (http_status.hpp).
+using platform::http_status;
+using platform::HttpStatus;
 
 // The ways an exchange with a JSON-over-HTTP service fails on the road from a request to a
 // typed answer, common to every service. Each service's error type holds them as its own
