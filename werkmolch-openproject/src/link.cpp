@@ -85,4 +85,31 @@ void write_json(std::string& out, const OpenProjectLinkOrLinks& value) {
   std::visit([&](const auto& form) { platform::json::write(out, form); }, value.form);
 }
 
+const OpenProjectLinkOrLinks& OpenProjectLazyLinkOrLinks::value() const {
+  if (!decoded_) {
+    decoded_ = platform::json::from_str<OpenProjectLinkOrLinks>(text_);
+    text_ = std::string();
+  }
+  return *decoded_;
+}
+
+OpenProjectLazyLinkOrLinks read_json(platform::json::Tag<OpenProjectLazyLinkOrLinks>,
+                                     platform::json::Source& source) {
+  const platform::json::Source::Mark start = source.mark();
+  source.skip();
+  OpenProjectLazyLinkOrLinks result;
+  if (const auto text = source.text_since(start)) {
+    result.text_.assign(*text);
+    result.decoded_.reset();
+    return result;
+  }
+  source.rewind(start);
+  result.decoded_ = platform::json::read<OpenProjectLinkOrLinks>(source);
+  return result;
+}
+
+void write_json(std::string& out, const OpenProjectLazyLinkOrLinks& value) {
+  write_json(out, value.value());
+}
+
 }  // namespace werkmolch_openproject

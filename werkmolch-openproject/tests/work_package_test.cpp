@@ -55,8 +55,8 @@ TEST(OpenProjectWorkPackageTest, ReadsNamedMembersAndKeepsTheRest) {
   EXPECT_EQ(links.project, std::nullopt);
   EXPECT_EQ(links.extra.size(), 3u);
   EXPECT_EQ(links.extra.at("customField3").single_link()->href, "/api/v3/custom_options/4");
-  EXPECT_EQ(links.extra.at("children").form.index(), 1u);
-  EXPECT_TRUE(std::get<nlohmann::json>(links.extra.at("customField5").form).is_null());
+  EXPECT_EQ(links.extra.at("children").value().form.index(), 1u);
+  EXPECT_TRUE(std::get<nlohmann::json>(links.extra.at("customField5").value().form).is_null());
 }
 
 TEST(OpenProjectWorkPackageTest, ReadsWithoutOptionalMembers) {
@@ -104,7 +104,8 @@ TEST(OpenProjectNewWorkPackageTest, WritesMembersInFixedOrder) {
   body.dueDate = platform::CalendarDate::from_ymd(2024, 12, 31);
   body._links.type = OpenProjectLink::from_href("/api/v3/types/7");
   body._links.project = OpenProjectLink::from_href("/api/v3/projects/5");
-  body._links.extra["customField3"] = {OpenProjectLink::from_href("/api/v3/custom_options/9")};
+  body._links.extra["customField3"] =
+      OpenProjectLinkOrLinks{OpenProjectLink::from_href("/api/v3/custom_options/9")};
   EXPECT_EQ(to_json_text(body),
             R"({"_type":"WorkPackage","subject":"S",)"
             R"("description":{"format":"markdown","raw":"d","html":null},)"
@@ -116,8 +117,9 @@ TEST(OpenProjectNewWorkPackageTest, WritesMembersInFixedOrder) {
 
 TEST(OpenProjectNewWorkPackageTest, LinksReadBackAsWritten) {
   auto body = OpenProjectNewWorkPackage::create("S");
-  body._links.extra["customField1"] = {OpenProjectLinkOrLinks::Links{OpenProjectLink{}}};
-  body._links.extra["weird"] = {nlohmann::json::parse(R"({"z":1,"href":2})")};
+  body._links.extra["customField1"] =
+      OpenProjectLinkOrLinks{OpenProjectLinkOrLinks::Links{OpenProjectLink{}}};
+  body._links.extra["weird"] = OpenProjectLinkOrLinks{nlohmann::json::parse(R"({"z":1,"href":2})")};
   const auto links = json::from_str<OpenProjectWorkPackageLinks>(to_json_text(body._links));
   EXPECT_EQ(links, body._links);
 }

@@ -16,14 +16,15 @@
 namespace werkmolch_openproject {
 
 // The `_links` of a work package. Every further relation (custom-field links "customField<N>"
-// among them) is kept in `extra` as one link, a list of links or a plain value. Written as type,
+// among them) is kept in `extra` as one link, a list of links or a plain value, decoded when
+// first asked for (most are never looked at). Written as type,
 // status, priority, project (null when absent), then the `extra` entries in the map's order.
 struct OpenProjectWorkPackageLinks {
   OpenProjectLink type;
   OpenProjectLink status;
   OpenProjectLink priority;
   std::optional<OpenProjectLink> project;
-  std::unordered_map<std::string, OpenProjectLinkOrLinks> extra;
+  std::unordered_map<std::string, OpenProjectLazyLinkOrLinks> extra;
 
   friend bool operator==(const OpenProjectWorkPackageLinks&,
                          const OpenProjectWorkPackageLinks&) = default;
