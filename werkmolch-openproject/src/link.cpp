@@ -87,7 +87,8 @@ void write_json(std::string& out, const OpenProjectLinkOrLinks& value) {
 
 const OpenProjectLinkOrLinks& OpenProjectLazyLinkOrLinks::value() const {
   if (!decoded_) {
-    decoded_ = platform::json::from_str<OpenProjectLinkOrLinks>(text_);
+    decoded_ = std::make_shared<const OpenProjectLinkOrLinks>(
+        platform::json::from_str<OpenProjectLinkOrLinks>(text_));
     text_ = std::string();
   }
   return *decoded_;
@@ -100,12 +101,10 @@ OpenProjectLazyLinkOrLinks read_json(platform::json::Tag<OpenProjectLazyLinkOrLi
   OpenProjectLazyLinkOrLinks result;
   if (const auto text = source.text_since(start)) {
     result.text_.assign(*text);
-    result.decoded_.reset();
     return result;
   }
   source.rewind(start);
-  result.decoded_ = platform::json::read<OpenProjectLinkOrLinks>(source);
-  return result;
+  return OpenProjectLazyLinkOrLinks(platform::json::read<OpenProjectLinkOrLinks>(source));
 }
 
 void write_json(std::string& out, const OpenProjectLazyLinkOrLinks& value) {

@@ -2,6 +2,7 @@
 
 #include <platform/json_reader.hpp>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -72,7 +73,8 @@ void write_json(std::string& out, const OpenProjectLinkOrLinks& value);
 class OpenProjectLazyLinkOrLinks {
  public:
   OpenProjectLazyLinkOrLinks() = default;
-  OpenProjectLazyLinkOrLinks(OpenProjectLinkOrLinks value) : decoded_(std::move(value)) {}
+  OpenProjectLazyLinkOrLinks(OpenProjectLinkOrLinks value)
+      : text_(), decoded_(std::make_shared<const OpenProjectLinkOrLinks>(std::move(value))) {}
 
   // The decoded value; decoded from the text on first use.
   const OpenProjectLinkOrLinks& value() const;
@@ -87,8 +89,10 @@ class OpenProjectLazyLinkOrLinks {
   friend OpenProjectLazyLinkOrLinks read_json(platform::json::Tag<OpenProjectLazyLinkOrLinks>,
                                               platform::json::Source& source);
 
-  mutable std::string text_;  // the checked text while not decoded
-  mutable std::optional<OpenProjectLinkOrLinks> decoded_ = OpenProjectLinkOrLinks{};
+  // The checked text while not decoded (a default one is the empty link). The decoded value is
+  // never changed, so copies share it; held apart, it keeps the map's nodes small.
+  mutable std::string text_ = "{}";
+  mutable std::shared_ptr<const OpenProjectLinkOrLinks> decoded_;
 };
 
 OpenProjectLazyLinkOrLinks read_json(platform::json::Tag<OpenProjectLazyLinkOrLinks>,
