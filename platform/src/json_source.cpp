@@ -35,7 +35,7 @@ bool Source::read_null_if_present() {
   return true;
 }
 
-void Source::skip() {
+void Source::skip_by_steps() {
   switch (peek()) {
     case Kind::Null:
       take_null();
@@ -52,14 +52,14 @@ void Source::skip() {
     case Kind::Array:
       begin_array();
       while (next_element()) {
-        skip();
+        skip_by_steps();
       }
       end_array();
       return;
     case Kind::Object:
       begin_object();
       while (next_key()) {
-        skip();
+        skip_by_steps();
       }
       end_object();
       return;

@@ -1,5 +1,7 @@
 #include <platform/json_source.hpp>
 
+#include "json_text_scan.hpp"
+
 #include <platform/text.hpp>
 
 #include <algorithm>
@@ -11,23 +13,6 @@
 
 namespace platform::json {
 namespace {
-
-// Arrays and objects may nest 128 deep; opening the 129th level fails. The limit keeps every
-// recursive walk (reading, skipping, holding, copying and printing held values) far from the
-// end of the stack.
-constexpr int kDepthLimit = 128;
-
-// The bytes that end a run of plain bytes in a string: the quote, the backslash and the control
-// characters.
-constexpr std::array<bool, 256> kStringStops = [] {
-  std::array<bool, 256> stops{};
-  for (int c = 0; c < 0x20; ++c) {
-    stops[static_cast<std::size_t>(c)] = true;
-  }
-  stops['"'] = true;
-  stops['\\'] = true;
-  return stops;
-}();
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -59,17 +44,6 @@ TextSource::TextSource(std::string_view text) : text_(text), remaining_depth_(kD
 std::optional<char> TextSource::peek_char() const {
   if (index_ < text_.size()) {
     return text_[index_];
-  }
-  return std::nullopt;
-}
-
-std::optional<char> TextSource::skip_white_space() {
-  while (index_ < text_.size()) {
-    const char c = text_[index_];
-    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
-      return c;
-    }
-    ++index_;
   }
   return std::nullopt;
 }
@@ -294,60 +268,9 @@ std::string TextSource::take_string() {
 }
 
 void TextSource::skip_string() {
-  scan_string(scratch_);
-}
-
-// Steps over the bytes that stand for themselves in a string: up to the closing quote, a
-// backslash, a control character or the end. Returns the bytes seen OR-ed together.
-unsigned char TextSource::scan_plain() {
-  // Eight bytes at a time while none of them is a stop: a byte is one when it equals the quote
-  // or the backslash (XOR gives zero) or is below 0x20 (subtracting 0x20 borrows).
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
-  const auto zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
-  std::uint64_t seen_words = 0;
-  while (text_.size() - index_ >= 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, text_.data() + index_, 8);
-    const std::uint64_t stops = zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\')) |
-                                ((w - kOnes * 0x20) & ~w & kHigh);
-    if (stops != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
-        // The lowest flagged byte is the first stop (a borrow only flags bytes above a stop).
-        const auto before = static_cast<unsigned>(std::countr_zero(stops)) / 8;
-        seen_words |= w & ((std::uint64_t{1} << (8 * before)) - 1);
-        index_ += before;
-        return (seen_words & kHigh) != 0 ? 0x80 : 0;
-      }
-      break;
-    }
-    seen_words |= w;
-    index_ += 8;
+  if (!plain_string()) {
+    scan_string(scratch_);
   }
-  unsigned char seen = (seen_words & kHigh) != 0 ? 0x80 : 0;
-  while (index_ < text_.size() && !kStringStops[static_cast<unsigned char>(text_[index_])]) {
-    seen |= static_cast<unsigned char>(text_[index_]);
-    ++index_;
-  }
-  return seen;
-}
-
-// Consumes a string without escapes (the common case) and returns it as a view into the text;
-// nullopt, with nothing consumed, for one with escapes or one that breaks off.
-std::optional<std::string_view> TextSource::plain_string() {
-  const std::size_t quote = index_;
-  ++index_;
-  const unsigned char seen = scan_plain();
-  if (index_ == text_.size() || text_[index_] != '"') {
-    index_ = quote;
-    return std::nullopt;
-  }
-  const std::string_view text = text_.substr(quote + 1, index_ - quote - 1);
-  ++index_;
-  if ((seen & 0x80) != 0 && !is_valid_utf8(text)) {
-    throw error("invalid unicode code point");
-  }
-  return text;
 }
 
 // Consumes a string. One without escapes (the common case) is returned as a view into the text;
@@ -360,14 +283,14 @@ std::string_view TextSource::scan_string(std::string& decoded) {
   ++index_;  // the opening quote
   std::size_t start = index_;
   bool valid_utf8 = true;
-  const auto check = [&](std::string_view segment, unsigned char seen) {
-    valid_utf8 = valid_utf8 && ((seen & 0x80) == 0 || is_valid_utf8(segment));
+  const auto check = [&](std::string_view segment, bool high) {
+    valid_utf8 = valid_utf8 && (!high || is_valid_utf8(segment));
   };
-  unsigned char seen = scan_plain();
+  bool high = scan_plain();
   decoded.clear();
   while (true) {
     const std::string_view segment = text_.substr(start, index_ - start);
-    check(segment, seen);
+    check(segment, high);
     decoded.append(segment);
     if (index_ == text_.size()) {
       throw error("EOF while parsing a string");
@@ -381,7 +304,7 @@ std::string_view TextSource::scan_string(std::string& decoded) {
     }
     take_escape(decoded);
     start = index_;
-    seen = scan_plain();
+    high = scan_plain();
   }
   if (!valid_utf8) {
     throw error("invalid unicode code point");

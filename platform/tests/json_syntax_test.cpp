@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -82,6 +83,86 @@ TEST(JsonSyntaxTest, DeepObjectsHitTheLimit) {
     text += "{\"a\":";
   }
   EXPECT_EQ(error_of(text), "recursion limit exceeded at line 1 column 641");
+}
+
+// The plain bytes of a string are scanned in blocks and words, then byte by byte: every length
+// and every place of the byte that matters, with the string at the end of the text (the short
+// tail) and before more text (the wide loads).
+struct PlainRunCase {
+  std::string name;
+  // The string's body: `body` (plain bytes) with something put at `at`; and what reading it
+  // gives: "value " and the decoded string, or the error.
+  std::function<std::string(std::string body, std::size_t at)> body;
+  std::function<std::string(std::string body, std::size_t at)> result;
+};
+
+std::string error_at_column(std::size_t column, std::string_view message) {
+  return std::string(message) + " at line 1 column " + std::to_string(column);
+}
+
+std::vector<PlainRunCase> plain_run_cases() {
+  constexpr std::string_view kInvalid = "invalid unicode code point";
+  constexpr std::string_view kControl =
+      "control character (\\u0000-\\u001F) found while parsing a string";
+  const auto value = [](std::string decoded) { return "value " + decoded; };
+  return {
+      {"Plain", [](std::string body, std::size_t) { return body; },
+       [=](std::string body, std::size_t) { return value(body); }},
+      {"QuoteEnds", [](std::string body, std::size_t at) { return body.replace(at, 1, "\""); },
+       [](std::string /*body*/, std::size_t at) {
+         return error_at_column(at + 3, "trailing characters");
+       }},
+      {"Escape", [](std::string body, std::size_t at) { return body.replace(at, 1, "\\t"); },
+       [=](std::string body, std::size_t at) { return value(body.replace(at, 1, "\t")); }},
+      {"Control", [](std::string body, std::size_t at) { return body.replace(at, 1, "\x1f"); },
+       [=](std::string /*body*/, std::size_t at) { return error_at_column(at + 2, kControl); }},
+      {"Delete", [](std::string body, std::size_t at) { return body.replace(at, 1, "\x7f"); },
+       [=](std::string body, std::size_t at) { return value(body.replace(at, 1, "\x7f")); }},
+      {"TwoByteCharacter",
+       [](std::string body, std::size_t at) { return body.replace(at, 1, "\xc3\xa4"); },
+       [=](std::string body, std::size_t at) { return value(body.replace(at, 1, "\xc3\xa4")); }},
+      {"InvalidByte", [](std::string body, std::size_t at) { return body.replace(at, 1, "\xff"); },
+       [=](std::string body, std::size_t) { return error_at_column(body.size() + 2, kInvalid); }},
+      {"LoneContinuationByte",
+       [](std::string body, std::size_t at) { return body.replace(at, 1, "\x80"); },
+       [=](std::string body, std::size_t) { return error_at_column(body.size() + 2, kInvalid); }},
+      {"InvalidByteBeforeAnEscape",
+       [](std::string body, std::size_t at) { return body.replace(at, 1, "\xff") + "\\n"; },
+       [=](std::string body, std::size_t) { return error_at_column(body.size() + 4, kInvalid); }},
+      {"CharacterBeforeAnEscape",
+       [](std::string body, std::size_t at) { return body.replace(at, 1, "\xc3\xa4") + "\\n"; },
+       [=](std::string body, std::size_t at) {
+         return value(body.replace(at, 1, "\xc3\xa4") + "\n");
+       }},
+  };
+}
+
+std::string read_string_of(const std::string& text) {
+  try {
+    platform::json::TextSource source(text);
+    const std::string decoded = source.read_string();
+    source.finish();
+    return "value " + decoded;
+  } catch (const ReadError& error) {
+    return error.text();
+  }
+}
+
+TEST(JsonSyntaxTest, PlainRunsStopWhereTheyShouldAtEveryLengthAndOffset) {
+  for (const PlainRunCase& kind : plain_run_cases()) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        const std::string body(length, 'a');
+        for (const std::string& after : {std::string(), std::string(20, ' ')}) {
+          EXPECT_EQ(read_string_of("\"" + kind.body(body, at) + "\"" + after),
+                    kind.result(body, at))
+              << kind.name << " length " << length << " at " << at << " then " << after.size()
+              << " spaces";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(read_string_of("\"\""), "value ");
 }
 
 TEST(JsonSyntaxTest, ReadsEscapesAndUnicode) {

@@ -90,8 +90,13 @@ class Source {
   virtual std::optional<std::string_view> next_key() = 0;
   virtual void end_object() = 0;
 
-  // Reads past the next value, checking it all the same.
-  void skip();
+  // Reads past the next value, checking it all the same. A source may take a faster way than
+  // skip_by_steps(), with the same outcome: the same end, or the same error at the same place.
+  void skip() { skip_value(); }
+  // Reads past the next value one step after the other (peek(), next_key(), ...), recursively:
+  // the way of every source without a faster one, and what a faster way falls back to in order
+  // to report a flaw in the structure exactly.
+  void skip_by_steps();
   // The next value as a held value (object members sorted by name; a repeated name keeps the
   // later value).
   nlohmann::json read_value();
@@ -120,8 +125,10 @@ class Source {
   virtual bool take_bool() = 0;
   virtual Number take_number() = 0;
   virtual std::string take_string() = 0;
-  // Consumes a string that is not needed (skip()).
+  // Consumes a string that is not needed (skip_by_steps()).
   virtual void skip_string() { take_string(); }
+  // What skip() does: skip_by_steps() unless a source knows a faster way.
+  virtual void skip_value() { skip_by_steps(); }
 };
 
 // Reads a JSON text. Depth of arrays and objects is limited, strings must be UTF-8, and every
@@ -152,11 +159,20 @@ class TextSource final : public Source {
   Number take_number() override;
   std::string take_string() override;
   void skip_string() override;
+  // In one loop without virtual calls; falls back to skip_by_steps() on a flaw in the structure.
+  void skip_value() override;
 
  private:
+  // Arrays and objects may nest 128 deep; opening the 129th level fails. The limit keeps every
+  // recursive walk (reading, skipping, holding, copying and printing held values) far from the
+  // end of the stack.
+  static constexpr int kDepthLimit = 128;
+
+  bool skip_in_one_pass();
+  bool take_key_and_colon(std::optional<char> c);
   std::optional<std::string_view> plain_string();
   std::string_view scan_string(std::string& decoded);
-  unsigned char scan_plain();
+  bool scan_plain();
   std::optional<char> skip_white_space();
   std::optional<char> peek_char() const;
   ReadError error_at(std::size_t index, std::string message) const;
