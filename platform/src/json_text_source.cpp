@@ -102,7 +102,13 @@ void TextSource::take_colon() {
 
 Kind TextSource::peek() {
   if (colon_pending_) {
-    take_colon();
+    // Mostly right after the key (next_key() steps over the white space after it).
+    if (index_ < text_.size() && text_[index_] == ':') {
+      colon_pending_ = false;
+      ++index_;
+    } else {
+      take_colon();
+    }
   }
   const auto c = skip_white_space();
   if (!c) {
@@ -135,7 +141,7 @@ void TextSource::enter() {
   }
   --remaining_depth_;
   ++index_;
-  first_.push_back(true);
+  first_.push_back(1);
 }
 
 void TextSource::leave() {
@@ -149,7 +155,8 @@ void TextSource::begin_array() {
 }
 
 // Steps over the comma before the next element or member; false at the closing `close`.
-bool TextSource::next_item(char close, const char* comma_or_end, const char* eof) {
+[[gnu::always_inline]] inline bool TextSource::next_item(char close, const char* comma_or_end,
+                                                         const char* eof) {
   auto c = skip_white_space();
   if (c == close) {
     return false;
@@ -157,8 +164,8 @@ bool TextSource::next_item(char close, const char* comma_or_end, const char* eof
   if (!c) {
     throw peek_error(eof);
   }
-  if (first_.back()) {
-    first_.back() = false;
+  if (first_.back() != 0) {
+    first_.back() = 0;
     return true;
   }
   if (c != ',') {

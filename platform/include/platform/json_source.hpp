@@ -192,8 +192,9 @@ class TextSource final : public Source {
   std::string_view text_;
   std::size_t index_ = 0;
   int remaining_depth_;
-  // Per open array or object: whether no element or member has been read yet.
-  std::vector<bool> first_;
+  // Per open array or object: whether no element or member has been read yet (chars, not the
+  // packed bools, which cost more to read and write than the step they are read in).
+  std::vector<char> first_;
   bool colon_pending_ = false;
   std::string scratch_;  // skipped strings with escapes
   // Per open level: the last key that had escapes, decoded. A deque, so that opening a deeper
