@@ -136,7 +136,13 @@ TEST(OpenProjectWorkPackageTest, FurtherLinksActAsReadAtOnce) {
     const auto lazy = json::from_str<OpenProjectWorkPackageLinks>(input);
     const auto copy = lazy;
     const auto eager = json::from_str<EagerLinks>(input);
+    for (const std::string key : {"first", "a\xC3\xA4", "last"}) {
+      EXPECT_EQ(lazy.extra.value_of(key), eager.extra.at(key)) << input;
+    }
+    EXPECT_EQ(lazy.extra.value_of("type"), std::nullopt);
+    EXPECT_EQ(lazy.extra.value_of("none"), std::nullopt);
     EXPECT_EQ(lazy.extra.map(), eager.extra) << input;
+    EXPECT_EQ(lazy.extra.value_of("first"), eager.extra.at("first")) << input;
     EXPECT_EQ(lazy.type.href, "/t");
     EXPECT_EQ(copy, lazy) << input;
     EXPECT_EQ(json::from_value<OpenProjectWorkPackageLinks>(nlohmann::json::parse(input)).extra,

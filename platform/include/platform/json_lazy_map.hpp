@@ -3,6 +3,7 @@
 #include <platform/json_reader.hpp>
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,28 @@ class LazyOpenMap {
   Map& map() {
     decode();
     return map_;
+  }
+
+  // The value of `key` (its last one), without decoding the other members when they are still
+  // kept as text.
+  std::optional<V> value_of(std::string_view key) const {
+    if (text_.empty()) {
+      const auto found = map_.find(std::string(key));
+      return found == map_.end() ? std::nullopt : std::optional<V>(found->second);
+    }
+    std::optional<V> value;
+    TextSource source(text_);
+    source.peek();
+    source.begin_object();
+    while (const auto member = source.next_key()) {
+      if (*member == key && !is_named(key)) {
+        value = read<V>(source);
+      } else {
+        source.skip();
+      }
+    }
+    source.end_object();
+    return value;
   }
 
   const_iterator begin() const { return map().begin(); }
