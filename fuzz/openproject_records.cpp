@@ -1,5 +1,6 @@
 // Every record type read from OpenProject's answers, from the same text: each is read or
-// refused with the reader's error, never anything else.
+// refused with the reader's error, never anything else. The members a work package keeps as
+// text then decode without an error.
 #include "fuzz_support.hpp"
 
 #include <platform/json_reader.hpp>
@@ -29,6 +30,19 @@ void read_each(std::string_view text) {
       ...);
 }
 
+// A work package read from a text keeps its unnamed members (and those of its _links) as
+// checked text; decoding them must not fail.
+void decode_kept_members(std::string_view text) {
+  op::OpenProjectWorkPackage work_package;
+  try {
+    work_package = platform::json::from_str<op::OpenProjectWorkPackage>(text);
+  } catch (const platform::json::ReadError&) {
+    return;
+  }
+  work_package.extra.map();
+  work_package._links.extra.map();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             op::OpenProjectProject, op::OpenProjectTimeEntry, op::OpenProjectSchemaResponse,
             op::OpenProjectLinkOrLinks, op::FormattableText, nlohmann::json>(
       fuzz::text_of(data, size));
+  decode_kept_members(fuzz::text_of(data, size));
   return 0;
 }

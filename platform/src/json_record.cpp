@@ -32,11 +32,30 @@ FieldBits required_bits(std::span<const FieldSpec> fields) {
   return bits;
 }
 
+// The members of an object read from a text that an open map keeping text (LazyOpenMap) is
+// handed at the end: from just before the first unnamed member to the end of the last one, as
+// offsets into the object's text.
+struct KeptMembers {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool any = false;
+};
+
 void read_object_form(Source& source, std::span<const FieldSpec> fields, void* record) {
   const auto open_map = std::ranges::find(fields, Presence::OpenMap, &FieldSpec::presence);
+  const bool keeps_text = open_map != fields.end() && open_map->keep_text != nullptr;
+  const Source::Mark start = keeps_text ? source.mark() : Source::Mark{};
+  const bool from_text = keeps_text && source.text_since(start).has_value();
+  const auto offset = [&] { return source.text_since(start)->size(); };
+  KeptMembers kept;
   FieldBits seen = 0;
   source.begin_object();
-  while (const auto key = source.next_key()) {
+  while (true) {
+    const std::size_t before_key = from_text ? offset() : 0;
+    const auto key = source.next_key();
+    if (!key) {
+      break;
+    }
     const auto field = std::ranges::find_if(fields, [&](const FieldSpec& f) {
       return f.presence != Presence::OpenMap && f.name == *key;
     });
@@ -47,6 +66,11 @@ void read_object_form(Source& source, std::span<const FieldSpec> fields, void* r
       }
       seen |= bit(index);
       field->read(source, record, *key);
+    } else if (from_text) {
+      source.skip();
+      kept.begin = kept.any ? kept.begin : before_key;
+      kept.end = offset();
+      kept.any = true;
     } else if (open_map != fields.end()) {
       open_map->read(source, record, *key);
     } else {
@@ -58,6 +82,10 @@ void read_object_form(Source& source, std::span<const FieldSpec> fields, void* r
   if (missing != 0) {
     const auto first = static_cast<std::size_t>(std::countr_zero(missing));
     throw source.error(fmt::format("missing field `{}`", fields[first].name));
+  }
+  if (kept.any) {
+    open_map->keep_text(record, source.text_since(start)->substr(kept.begin, kept.end - kept.begin),
+                        fields);
   }
 }
 

@@ -1,3 +1,4 @@
+#include <platform/json_lazy_map.hpp>
 #include <platform/json_reader.hpp>
 #include <platform/text.hpp>
 
@@ -6,6 +7,7 @@
 #include <charconv>
 #include <map>
 #include <string>
+#include <variant>
 
 namespace records {
 
@@ -53,6 +55,18 @@ struct Open {
 json::Record<Open> json_record(json::Tag<Open>) {
   static constexpr auto kFields =
       json::fields<Open>(json::required<&Open::id>("id"), json::open_map<&Open::rest>());
+  return {"Open", kFields};
+}
+
+// Open, with the unnamed members kept as text until they are looked at.
+struct LazyOpen {
+  std::uint64_t id = 0;
+  json::LazyOpenMap<nlohmann::json> rest;
+};
+
+json::Record<LazyOpen> json_record(json::Tag<LazyOpen>) {
+  static constexpr auto kFields = json::fields<LazyOpen>(json::required<&LazyOpen::id>("id"),
+                                                         json::open_map<&LazyOpen::rest>());
   return {"Open", kFields};
 }
 
@@ -233,6 +247,49 @@ TEST(JsonReaderTest, OpenMapCollectsUnnamedMembers) {
   ASSERT_EQ(open.rest.size(), 2u);
   EXPECT_EQ(open.rest.at("a"), "s");
   EXPECT_EQ(open.rest.at("b"), 3);
+}
+
+// A lazy open map reads, fails, copies and writes as the open map read at once: from a text
+// (named members between the kept ones stepped over by name, a later repeat counting), from a
+// held value, and inside an untagged alternative (which tries it member by member).
+TEST(JsonReaderTest, LazyOpenMapActsAsReadAtOnce) {
+  using Eager = std::map<std::string, nlohmann::json>;
+  const auto entries = [](const platform::json::LazyOpenMap<nlohmann::json>& map) {
+    return Eager(map.begin(), map.end());
+  };
+  const std::string valid[] = {
+      R"({"id": 7})",
+      R"({"b": {"y": 1, "x": 2}, "id": 7, "a": "s", "b": 3})",
+      R"({ "a" : [1, {"id": 2}] , "id":7})",
+      R"({"id":7,"a\u00e4":"\u00e4","":null}  )",
+      "{\n\t\"x\": -0.5e1,\r\n \"id\": 7, \"y\": true\n}",
+  };
+  for (const auto& input : valid) {
+    const auto lazy = from_str<records::LazyOpen>(input);
+    const auto copy = lazy;
+    const auto eager = from_str<records::Open>(input);
+    EXPECT_EQ(lazy.id, 7u);
+    EXPECT_EQ(entries(lazy.rest), eager.rest) << input;
+    EXPECT_EQ(entries(copy.rest), eager.rest) << input;
+    EXPECT_EQ(entries(from_value<records::LazyOpen>(nlohmann::json::parse(input)).rest), eager.rest)
+        << input;
+    platform::json::TextSource source(input);
+    const auto tried = platform::json::read_untagged<std::uint64_t, records::LazyOpen>(source, "U");
+    EXPECT_EQ(entries(std::get<records::LazyOpen>(tried).rest), eager.rest) << input;
+  }
+  const std::string malformed[] = {
+      R"({"id": 7, "a": [1 2]})",
+      R"({"a": "\xFF", "id": 7})",
+      "{\"a\": \"\xFF\", \"id\": 7}",
+      R"({"a": 1, "id": 7, "id": 8})",
+      R"({"a": 1})",
+      R"({"a": 1e999, "id": 7})",
+      R"({"id": 7, "a": {"b": }})",
+  };
+  for (const auto& input : malformed) {
+    EXPECT_EQ(error_of<records::LazyOpen>(input), error_of<records::Open>(input)) << input;
+    EXPECT_NE(error_of<records::Open>(input), "no error") << input;
+  }
 }
 
 TEST(JsonReaderTest, CustomFieldReaders) {

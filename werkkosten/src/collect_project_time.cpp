@@ -50,11 +50,11 @@ Grouping project_grouping(const OpenProjectHandle& handle, const std::string& fi
 // the link is missing, an empty list, without href, or not an allowed value.
 std::optional<std::string> group_title(const OpenProjectWorkPackage& work_package,
                                        const Grouping& grouping) {
-  const auto member = work_package._links.extra.find(grouping.key);
-  if (member == work_package._links.extra.end()) {
+  const auto member = work_package._links.extra.value_of(grouping.key);
+  if (!member) {
     return std::nullopt;
   }
-  const auto* link = member->second.single_link();
+  const auto* link = member->single_link();
   if (link == nullptr || !link->href) {
     return std::nullopt;
   }

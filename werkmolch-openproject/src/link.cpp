@@ -85,30 +85,4 @@ void write_json(std::string& out, const OpenProjectLinkOrLinks& value) {
   std::visit([&](const auto& form) { platform::json::write(out, form); }, value.form);
 }
 
-const OpenProjectLinkOrLinks& OpenProjectLazyLinkOrLinks::value() const {
-  if (!decoded_) {
-    decoded_ = std::make_shared<const OpenProjectLinkOrLinks>(
-        platform::json::from_str<OpenProjectLinkOrLinks>(text_));
-    text_ = std::string();
-  }
-  return *decoded_;
-}
-
-OpenProjectLazyLinkOrLinks read_json(platform::json::Tag<OpenProjectLazyLinkOrLinks>,
-                                     platform::json::Source& source) {
-  const platform::json::Source::Mark start = source.mark();
-  source.skip();
-  OpenProjectLazyLinkOrLinks result;
-  if (const auto text = source.text_since(start)) {
-    result.text_.assign(*text);
-    return result;
-  }
-  source.rewind(start);
-  return OpenProjectLazyLinkOrLinks(platform::json::read<OpenProjectLinkOrLinks>(source));
-}
-
-void write_json(std::string& out, const OpenProjectLazyLinkOrLinks& value) {
-  write_json(out, value.value());
-}
-
 }  // namespace werkmolch_openproject

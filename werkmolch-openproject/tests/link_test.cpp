@@ -172,46 +172,6 @@ TEST(OpenProjectLinkOrLinksTest, WritesEachForm) {
   }
 }
 
-// The kept text decodes as the forms read at once would, and writes the same bytes; a text that
-// does not read fails at the same place with the same error, when it is read.
-TEST(OpenProjectLazyLinkOrLinksTest, ActsAsTheValueReadAtOnce) {
-  const std::string valid[] = {
-      R"({"title":"t","href":"/a"})",
-      "[null,null,null,null,null,null,null]",
-      R"([{"href":"/a"},{"href":"/b","href":"/c"}])",
-      "[]",
-      R"({"href":"/a","payload":{"user":{"href":"/u"}},"b":[1.5,-0]})",
-      R"({"templated":"true","templated":true})",
-      "null",
-      "\"\\u00e4\\u0001\"",
-      R"([{"href":"/a"},1])",
-  };
-  for (const auto& input : valid) {
-    const auto eager = json::from_str<LinkOrLinks>(input);
-    const auto lazy = json::from_str<OpenProjectLazyLinkOrLinks>(input);
-    EXPECT_EQ(lazy.value(), eager) << input;
-    EXPECT_EQ(to_json_text(json::from_str<OpenProjectLazyLinkOrLinks>(input)), to_json_text(eager))
-        << input;
-    EXPECT_EQ(json::from_value<OpenProjectLazyLinkOrLinks>(nlohmann::json::parse(input)).value(),
-              eager)
-        << input;
-  }
-  const std::string malformed[] = {
-      "{",
-      R"({"href":"/a",})",
-      "[{\"href\":\"\xFF\"}]",
-      R"({"a":[1 2]})",
-      "[tru]",
-      R"({"href":"\x"})",
-      std::string(129, '[') + std::string(129, ']'),
-  };
-  for (const auto& input : malformed) {
-    EXPECT_EQ(read_text<OpenProjectLazyLinkOrLinks>(input), read_text<LinkOrLinks>(input)) << input;
-    EXPECT_NE(read_text<LinkOrLinks>(input), "no error") << input;
-  }
-  EXPECT_EQ(OpenProjectLazyLinkOrLinks().value(), LinkOrLinks{});
-}
-
 TEST(JsonDiagnosticNotationTest, ShowsKindAndContent) {
   EXPECT_EQ(json_diagnostic_notation(nlohmann::json::parse("[]")), "Array []");
   EXPECT_EQ(json_diagnostic_notation(nlohmann::json::parse("{}")), "Object {}");

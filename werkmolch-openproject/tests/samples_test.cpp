@@ -98,7 +98,7 @@ TEST_F(OpenProjectSamplesTest, WorkPackageWithCosts) {
   EXPECT_EQ(wp._links.extra.at("customField3").single_link()->href, "api/v3/users/14");
   EXPECT_EQ(wp._links.extra.at("ancestors").to_links().size(), 3u);
   // A link whose payload is an object is no link: it is kept as a plain value.
-  EXPECT_EQ(wp._links.extra.at("watch").value().form.index(), 2u);
+  EXPECT_EQ(wp._links.extra.at("watch").form.index(), 2u);
 
   // Costs in the server's default English form are not read.
   text.replace(text.find("6.000,00 EUR"), 12, "6,000.00 EUR");

@@ -8,7 +8,9 @@
 
 #include "read_failure.hpp"
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace werkmolch_openproject {
 namespace {
@@ -29,6 +31,26 @@ std::string work_package(const std::string& more = "", const std::string& links 
 }
 
 using testing_support::read_message;
+using testing_support::read_text;
+
+// The `_links` of a work package with its further members read at once into a plain map: what
+// the kept text of OpenProjectWorkPackageLinks must act as.
+struct EagerLinks {
+  OpenProjectLink type;
+  OpenProjectLink status;
+  OpenProjectLink priority;
+  std::optional<OpenProjectLink> project;
+  std::unordered_map<std::string, OpenProjectLinkOrLinks> extra;
+};
+
+json::Record<EagerLinks> json_record(json::Tag<EagerLinks>) {
+  using C = EagerLinks;
+  static constexpr auto kFields =
+      json::fields<C>(json::required<&C::type>("type"), json::required<&C::status>("status"),
+                      json::required<&C::priority>("priority"),
+                      json::optional<&C::project>("project"), json::open_map<&C::extra>());
+  return {"OpenProjectWorkPackageLinks", kFields};
+}
 
 TEST(OpenProjectWorkPackageTest, ReadsNamedMembersAndKeepsTheRest) {
   const auto wp = json::from_str<OpenProjectWorkPackage>(work_package(
@@ -55,8 +77,8 @@ TEST(OpenProjectWorkPackageTest, ReadsNamedMembersAndKeepsTheRest) {
   EXPECT_EQ(links.project, std::nullopt);
   EXPECT_EQ(links.extra.size(), 3u);
   EXPECT_EQ(links.extra.at("customField3").single_link()->href, "/api/v3/custom_options/4");
-  EXPECT_EQ(links.extra.at("children").value().form.index(), 1u);
-  EXPECT_TRUE(std::get<nlohmann::json>(links.extra.at("customField5").value().form).is_null());
+  EXPECT_EQ(links.extra.at("children").form.index(), 1u);
+  EXPECT_TRUE(std::get<nlohmann::json>(links.extra.at("customField5").form).is_null());
 }
 
 TEST(OpenProjectWorkPackageTest, ReadsWithoutOptionalMembers) {
@@ -89,6 +111,59 @@ TEST(OpenProjectWorkPackageTest, RefusesWhatItCannotRead) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read_message<OpenProjectWorkPackage>(c.input), c.message) << c.input;
+  }
+}
+
+// Each further member is kept as text among named ones, given twice (the later counts), and
+// decodes as the forms read at once would; a text that does not read fails at the same place
+// with the same error.
+TEST(OpenProjectWorkPackageTest, FurtherLinksActAsReadAtOnce) {
+  const std::string values[] = {
+      R"({"title":"t","href":"/a"})",
+      "[null,null,null,null,null,null,null]",
+      R"([{"href":"/a"},{"href":"/b","href":"/c"}])",
+      "[]",
+      R"({"href":"/a","payload":{"user":{"href":"/u"}},"b":[1.5,-0]})",
+      R"({"templated":"true","templated":true})",
+      "null",
+      "\"\\u00e4\\u0001\"",
+      R"([{"href":"/a"},1])",
+  };
+  for (const auto& value : values) {
+    const std::string input = R"({ "first" : )" + value + R"(, "type":{"href":"/t"},"a\u00e4":)" +
+                              value + R"(,"status":{},"priority":{},"first":{"href":"/later"},)" +
+                              R"("last":)" + value + "\n}";
+    const auto lazy = json::from_str<OpenProjectWorkPackageLinks>(input);
+    const auto copy = lazy;
+    const auto eager = json::from_str<EagerLinks>(input);
+    for (const std::string key : {"first", "a\xC3\xA4", "last"}) {
+      EXPECT_EQ(lazy.extra.value_of(key), eager.extra.at(key)) << input;
+    }
+    EXPECT_EQ(lazy.extra.value_of("type"), std::nullopt);
+    EXPECT_EQ(lazy.extra.value_of("none"), std::nullopt);
+    EXPECT_EQ(lazy.extra.map(), eager.extra) << input;
+    EXPECT_EQ(lazy.extra.value_of("first"), eager.extra.at("first")) << input;
+    EXPECT_EQ(lazy.type.href, "/t");
+    EXPECT_EQ(copy, lazy) << input;
+    EXPECT_EQ(json::from_value<OpenProjectWorkPackageLinks>(nlohmann::json::parse(input)).extra,
+              lazy.extra)
+        << input;
+    EXPECT_EQ(json::to_text(lazy), json::to_text(eager)) << input;
+  }
+  const std::string malformed[] = {
+      "{",
+      R"({"href":"/a",})",
+      "[{\"href\":\"\xFF\"}]",
+      R"({"a":[1 2]})",
+      "[tru]",
+      R"({"href":"\x"})",
+      "1e999",
+      std::string(128, '[') + std::string(128, ']'),
+  };
+  for (const auto& value : malformed) {
+    const std::string input = R"({"type":{},"status":{},"priority":{},"x":)" + value + "}";
+    EXPECT_EQ(read_text<OpenProjectWorkPackageLinks>(input), read_text<EagerLinks>(input)) << input;
+    EXPECT_NE(read_text<EagerLinks>(input), "no error") << input;
   }
 }
 

@@ -99,13 +99,17 @@ struct ObjectOut {
 // the member's value from the source into the record (`key` is the member name, used by open
 // maps); `try_read` does the same without an error when the value does not fit (see try_read());
 // `write` writes the member (name and value; every entry of an open map) into `object`, and is
-// null for a member whose type has no writer.
+// null for a member whose type has no writer. `keep_text` is set for an open map that keeps the
+// text of its members (LazyOpenMap, json_lazy_map.hpp): reading an object from a text steps over
+// the members the table does not name and hands their text to it at the end.
 struct FieldSpec {
   std::string_view name;
   Presence presence;
   void (*read)(Source& source, void* record, std::string_view key);
   bool (*try_read)(Source& source, void* record, std::string_view key);
   void (*write)(ObjectOut& object, std::string_view name, const void* record);
+  void (*keep_text)(void* record, std::string_view members,
+                    std::span<const FieldSpec> fields) = nullptr;
 };
 
 // A record's name and field table, as json_record() returns it.
@@ -311,6 +315,19 @@ constexpr auto open_map_writer() {
   }
 }
 
+template <auto Member>
+constexpr auto open_map_text_keeper() {
+  using K = void (*)(void*, std::string_view, std::span<const FieldSpec>);
+  if constexpr (requires(TypeOf<Member> & map, std::string_view text,
+                         std::span<const FieldSpec> fields) { map.keep_text(text, fields); }) {
+    return K{[](void* record, std::string_view members, std::span<const FieldSpec> fields) {
+      (static_cast<ClassOf<Member>*>(record)->*Member).keep_text(members, fields);
+    }};
+  } else {
+    return K{nullptr};
+  }
+}
+
 template <class T>
 concept StringMap = std::is_same_v<typename T::key_type, std::string> &&
     (std::is_same_v<T, std::map<std::string, typename T::mapped_type>> ||
@@ -393,7 +410,7 @@ template <auto Member, auto Reader = nullptr, auto Writer = nullptr>
 constexpr Field<detail::ClassOf<Member>> required(std::string_view name) {
   return {{name, Presence::Required, &detail::read_member<Member, Reader>,
            &detail::try_read_member<Member, Reader>,
-           detail::member_writer<Member, Writer, Absent::Null>()}};
+           detail::member_writer<Member, Writer, Absent::Null>(), nullptr}};
 }
 
 // An optional member, a std::optional<T>: missing or null reads as nullopt; absent, it is
@@ -406,16 +423,18 @@ constexpr Field<detail::ClassOf<Member>> optional(std::string_view name,
   return {{name, Presence::Optional, &detail::read_member<Member, Reader>,
            &detail::try_read_member<Member, Reader>,
            if_absent == Absent::Null ? detail::member_writer<Member, Writer, Absent::Null>()
-                                     : detail::member_writer<Member, Writer, Absent::Omitted>()}};
+                                     : detail::member_writer<Member, Writer, Absent::Omitted>(),
+           nullptr}};
 }
 
 // The member that collects every member the table does not name: a std::map or
-// std::unordered_map from std::string, or an nlohmann::json object. A later repeat of a name
-// replaces the earlier value.
+// std::unordered_map from std::string, an nlohmann::json object, or a LazyOpenMap (which keeps
+// the members' text until it is looked at). A later repeat of a name replaces the earlier value.
 template <auto Member>
 constexpr Field<detail::ClassOf<Member>> open_map() {
   return {{"", Presence::OpenMap, &detail::read_open_map_entry<Member>,
-           &detail::try_read_open_map_entry<Member>, detail::open_map_writer<Member>()}};
+           &detail::try_read_open_map_entry<Member>, detail::open_map_writer<Member>(),
+           detail::open_map_text_keeper<Member>()}};
 }
 
 // The most entries a field table may have (the engine keeps one bit per entry).

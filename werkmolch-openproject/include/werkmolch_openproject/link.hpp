@@ -2,7 +2,6 @@
 
 #include <platform/json_reader.hpp>
 
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -63,40 +62,5 @@ OpenProjectLinkOrLinks read_json(platform::json::Tag<OpenProjectLinkOrLinks>,
 
 // Compact JSON, appended to `out`: the form's link, list of links or plain value.
 void write_json(std::string& out, const OpenProjectLinkOrLinks& value);
-
-// An `OpenProjectLinkOrLinks` read from a text is kept as the value's checked text (syntax,
-// UTF-8 and depth checked while stepping over it) and decoded only when it is first asked for:
-// most further members of a work package's `_links` are never looked at. Decoding a checked
-// text cannot fail (the last form takes any value), so reading gives the same errors at the
-// same places as reading the forms at once. Read from a held value, or made from a value, it
-// holds the value itself. Compares, and is written, as its decoded value.
-class OpenProjectLazyLinkOrLinks {
- public:
-  OpenProjectLazyLinkOrLinks() = default;
-  OpenProjectLazyLinkOrLinks(OpenProjectLinkOrLinks value)
-      : text_(), decoded_(std::make_shared<const OpenProjectLinkOrLinks>(std::move(value))) {}
-
-  // The decoded value; decoded from the text on first use.
-  const OpenProjectLinkOrLinks& value() const;
-  const OpenProjectLink* single_link() const { return value().single_link(); }
-  std::vector<OpenProjectLink> to_links() const { return value().to_links(); }
-
-  friend bool operator==(const OpenProjectLazyLinkOrLinks& a, const OpenProjectLazyLinkOrLinks& b) {
-    return a.value() == b.value();
-  }
-
- private:
-  friend OpenProjectLazyLinkOrLinks read_json(platform::json::Tag<OpenProjectLazyLinkOrLinks>,
-                                              platform::json::Source& source);
-
-  // The checked text while not decoded (a default one is the empty link). The decoded value is
-  // never changed, so copies share it; held apart, it keeps the map's nodes small.
-  mutable std::string text_ = "{}";
-  mutable std::shared_ptr<const OpenProjectLinkOrLinks> decoded_;
-};
-
-OpenProjectLazyLinkOrLinks read_json(platform::json::Tag<OpenProjectLazyLinkOrLinks>,
-                                     platform::json::Source& source);
-void write_json(std::string& out, const OpenProjectLazyLinkOrLinks& value);
 
 }  // namespace werkmolch_openproject

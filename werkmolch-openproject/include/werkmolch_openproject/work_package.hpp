@@ -4,6 +4,7 @@
 #include <werkmolch_openproject/formattable_text.hpp>
 #include <werkmolch_openproject/link.hpp>
 
+#include <platform/json_lazy_map.hpp>
 #include <platform/json_reader.hpp>
 #include <platform/timestamp.hpp>
 
@@ -11,20 +12,19 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace werkmolch_openproject {
 
 // The `_links` of a work package. Every further relation (custom-field links "customField<N>"
-// among them) is kept in `extra` as one link, a list of links or a plain value, decoded when
-// first asked for (most are never looked at). Written as type,
+// among them) is kept in `extra` as one link, a list of links or a plain value; read from a
+// text, they stay text until `extra` is first looked at (most never are). Written as type,
 // status, priority, project (null when absent), then the `extra` entries in the map's order.
 struct OpenProjectWorkPackageLinks {
   OpenProjectLink type;
   OpenProjectLink status;
   OpenProjectLink priority;
   std::optional<OpenProjectLink> project;
-  std::unordered_map<std::string, OpenProjectLazyLinkOrLinks> extra;
+  platform::json::LazyOpenMap<OpenProjectLinkOrLinks> extra;
 
   friend bool operator==(const OpenProjectWorkPackageLinks&,
                          const OpenProjectWorkPackageLinks&) = default;
@@ -32,7 +32,8 @@ struct OpenProjectWorkPackageLinks {
 
 // A work package as the server returns it. The costs are required: a server that hides them
 // (missing permission) gives work packages that cannot be read. Every member not named here
-// (the scalar custom-field values "customField<N>" among them) is kept unchanged in `extra`.
+// (the scalar custom-field values "customField<N>" among them) is kept unchanged in `extra`,
+// as text until it is first looked at.
 struct OpenProjectWorkPackage {
   std::uint64_t id = 0;
   std::string subject;
@@ -43,7 +44,7 @@ struct OpenProjectWorkPackage {
   platform::Timestamp createdAt;
   platform::Timestamp updatedAt;
   OpenProjectWorkPackageLinks _links;
-  std::unordered_map<std::string, nlohmann::json> extra;
+  platform::json::LazyOpenMap<nlohmann::json> extra;
 
   friend bool operator==(const OpenProjectWorkPackage&, const OpenProjectWorkPackage&) = default;
 };
