@@ -24,6 +24,9 @@ namespace platform::json {
   return true;
 }
 
+// After an error of a string, number or word the levels opened inside the value are not on
+// first_ (the walk over the steps leaves them there); rewind() to a mark before the value comes
+// back to the same state either way.
 void TextSource::skip_value() {
   const std::size_t start = index_;
   const bool colon_pending = colon_pending_;
