@@ -120,7 +120,7 @@ std::vector<Context> contexts() {
 }
 
 std::vector<std::string> values() {
-  return {
+  std::vector<std::string> cases = {
       // Well formed.
       "0",
       "-0",
@@ -210,6 +210,16 @@ std::vector<std::string> values() {
       R"([1, "x", {"y": "z)",
       R"({"a": [1, 2, {"b": "\q"}]})",
   };
+  // Strings, as values and as keys, with a byte that matters around the edges of the blocks and
+  // words that their plain bytes are scanned in.
+  for (const std::size_t at : {0, 1, 7, 8, 15, 16, 17, 31, 32, 40}) {
+    for (const std::string_view byte : {"\xff", "\x01", "\\n", "\xc3\xa4", "\""}) {
+      const std::string text = "\"" + std::string(at, 'a') + std::string(byte) + "bbbbbbbbbbbb\"";
+      cases.push_back(text);
+      cases.push_back("{" + text + ": " + text + "}");
+    }
+  }
+  return cases;
 }
 
 class JsonSkipTest : public testing::TestWithParam<Context> {};
