@@ -4,7 +4,7 @@
 // and a Python requests.Session script doing the same, and prints a markdown table. Started by
 // bench/run.
 //
-//   werkmolch-bench --cli <werkmolch-cli> [--runs N]    the table (best of N runs, default 3)
+//   werkmolch-bench --cli <werkmolch-cli> [--runs N]    the table (N rounds, default 5)
 //   werkmolch-bench floor <api-key> <url-file>          the bare loop alone (run as a child)
 //   werkmolch-bench parsing-floor <api-key> <url-file>  the parsing floor alone (as a child)
 //   werkmolch-bench measure <rss-file> <program> ...    runs a program, notes its peak memory
@@ -172,7 +172,7 @@ class Bench {
     }
 
     std::string expected_out;
-    const Figures program = measure(scenario.name, op, argv, [&](const ChildRun& run) {
+    const auto check_program = [&](const ChildRun& run) {
       check(quiet_enough(run.err, scenario.info_log),
             fmt::format("{}: stderr: {}", scenario.name, run.err));
       check(last_line(run.out).find(scenario.last_line_part) != std::string::npos,
@@ -180,8 +180,10 @@ class Bench {
       check(op.requests().size() == scenario.expected_requests,
             fmt::format("{}: {} requests", scenario.name, op.requests().size()));
       expected_out = run.out;
-    });
-
+    };
+    // A first run of the program gives the URLs for the floors (and is not counted).
+    Contender program{scenario.name, argv, check_program};
+    measure_once(op, program);
     std::string urls;
     for (const auto& request : op.requests()) {
       urls += op.server().origin() + request.target + "\n";
@@ -192,43 +194,73 @@ class Bench {
         check(run.out == expected_out, fmt::format("{} {}: other output", scenario.name, who));
       };
     };
-    const Figures bare = measure(scenario.name + " bare loop", op,
-                                 {self(), "floor", kApiKey, url_file}, [](const ChildRun&) {});
-    std::string row =
-        fmt::format("| {} | {} | {:.3f} | {:.1f} | {} | {:.3f} | {:.2f} |", scenario.name,
-                    program.requests, program.seconds, program.peak_rss_kib / 1024.0,
-                    program.connections, bare.seconds, program.seconds / bare.seconds);
+    Contender bare{
+        scenario.name + " bare loop", {self(), "floor", kApiKey, url_file}, [](const ChildRun&) {}};
+    Contender parsing{scenario.name + " parsing floor",
+                      {self(), "parsing-floor", kApiKey, url_file},
+                      same_output("parsing floor")};
+    Contender python{
+        scenario.name + " Python",
+        {kPython, std::string(WERKMOLCH_BENCH_DIR) + "/requests_floor.py", kApiKey, url_file},
+        same_output("Python")};
+    std::vector<Contender*> contenders{&program, &bare};
+    if (scenario.listing) {
+      contenders.push_back(&parsing);
+      contenders.push_back(&python);
+    }
+    // In rounds, each contender once a round, so that a change of the machine's load meets all
+    // of them alike; the ratios are the medians of each round's ratios.
+    program.seconds.clear();
+    program.figures = {};
+    for (int round = 0; round < runs_; ++round) {
+      for (Contender* contender : contenders) {
+        measure_once(op, *contender);
+      }
+    }
+    const Figures& p = program.figures;
+    std::string row = fmt::format("| {} | {} | {:.3f} | {:.1f} | {} | {:.3f} | {:.2f} |",
+                                  scenario.name, p.requests, p.seconds, p.peak_rss_kib / 1024.0,
+                                  p.connections, bare.figures.seconds, median_ratio(program, bare));
     if (!scenario.listing) {
       return row + " | | | | | |";
     }
-    const Figures parsing =
-        measure(scenario.name + " parsing floor", op, {self(), "parsing-floor", kApiKey, url_file},
-                same_output("parsing floor"));
-    const Figures python = measure(
-        scenario.name + " Python", op,
-        {kPython, std::string(WERKMOLCH_BENCH_DIR) + "/requests_floor.py", kApiKey, url_file},
-        same_output("Python"));
     return row + fmt::format(" {:.3f} | {:.1f} | {:.2f} | {:.3f} | {:.1f} | {:.2f} |",
-                             parsing.seconds, parsing.peak_rss_kib / 1024.0,
-                             program.seconds / parsing.seconds, python.seconds,
-                             python.peak_rss_kib / 1024.0, python.seconds / program.seconds);
+                             parsing.figures.seconds, parsing.figures.peak_rss_kib / 1024.0,
+                             median_ratio(program, parsing), python.figures.seconds,
+                             python.figures.peak_rss_kib / 1024.0, median_ratio(python, program));
   }
 
  private:
-  // Runs argv `runs_` times; every run must end with status 0 and pass `check_run`.
-  Figures measure(const std::string& name, FakeOpenProject& op,
-                  const std::vector<std::string>& argv,
-                  const std::function<void(const ChildRun&)>& check_run) const {
-    Figures figures;
-    for (int i = 0; i < runs_; ++i) {
-      op.clear_requests();
-      const ChildRun run = run_measured(self(), rss_file(), argv);
-      check(run.exit_status == 0,
-            fmt::format("{}: status {}, stderr: {}", name, run.exit_status, run.err));
-      keep_best(figures, run, op);
-      check_run(run);
+  // One of the commands measured in a row: its command line, the check of each run, the wall
+  // time of each round and its figures.
+  struct Contender {
+    std::string name;
+    std::vector<std::string> argv;
+    std::function<void(const ChildRun&)> check_run;
+    std::vector<double> seconds = {};
+    Figures figures = {};
+  };
+
+  // Runs the contender once; the run must end with status 0 and pass its check.
+  void measure_once(FakeOpenProject& op, Contender& contender) const {
+    op.clear_requests();
+    const ChildRun run = run_measured(self(), rss_file(), contender.argv);
+    check(run.exit_status == 0,
+          fmt::format("{}: status {}, stderr: {}", contender.name, run.exit_status, run.err));
+    keep_best(contender.figures, run, op);
+    contender.check_run(run);
+    contender.seconds.push_back(run.seconds);
+  }
+
+  // The median over the rounds of a's time divided by b's.
+  static double median_ratio(const Contender& a, const Contender& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(a.seconds.size(), b.seconds.size()); ++i) {
+      ratios.push_back(a.seconds[i] / b.seconds[i]);
     }
-    return figures;
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    return n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
   }
 
   static std::string self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
@@ -370,7 +402,7 @@ int main(int argc, char** argv) {
     }
     if ((args.size() == 2 || args.size() == 4) && args[0] == "--cli" &&
         (args.size() == 2 || args[2] == "--runs")) {
-      return bench::run_table(args[1], args.size() == 4 ? std::stoi(args[3]) : 3);
+      return bench::run_table(args[1], args.size() == 4 ? std::stoi(args[3]) : 5);
     }
     fmt::print(stderr, "usage: werkmolch-bench --cli <werkmolch-cli> [--runs N]\n");
     return 2;
