@@ -48,10 +48,16 @@ void read_object_form(Source& source, std::span<const FieldSpec> fields, void* r
   const bool from_text = keeps_text && source.text_since(start).has_value();
   const auto offset = [&] { return source.text_since(start)->size(); };
   KeptMembers kept;
+  bool after_kept = false;  // the member before was one of the kept ones
   FieldBits seen = 0;
   source.begin_object();
   while (true) {
+    // Right after the member before: the end of a kept one, the start of the next.
     const std::size_t before_key = from_text ? offset() : 0;
+    if (after_kept) {
+      kept.end = before_key;
+      after_kept = false;
+    }
     const auto key = source.next_key();
     if (!key) {
       break;
@@ -69,8 +75,8 @@ void read_object_form(Source& source, std::span<const FieldSpec> fields, void* r
     } else if (from_text) {
       source.skip();
       kept.begin = kept.any ? kept.begin : before_key;
-      kept.end = offset();
       kept.any = true;
+      after_kept = true;
     } else if (open_map != fields.end()) {
       open_map->read(source, record, *key);
     } else {

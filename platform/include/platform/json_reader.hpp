@@ -149,12 +149,16 @@ using ClassOf = typename MemberPointer<decltype(Member)>::Class;
 template <auto Member>
 using TypeOf = typename MemberPointer<decltype(Member)>::Type;
 
+template <class T>
+void read_into(Source& source, T& out);
+
 template <auto Member, auto Reader>
 void read_member(Source& source, void* record, std::string_view) {
   auto& member = static_cast<ClassOf<Member>*>(record)->*Member;
   using T = TypeOf<Member>;
   if constexpr (std::is_same_v<decltype(Reader), std::nullptr_t>) {
-    member = read<T>(source);
+    // Each member is read at most once into the value-initialized record.
+    read_into(source, member);
   } else if constexpr (IsOptional<T>::value) {
     // The custom reader reads the value inside; null is handled here.
     member = source.read_null_if_present() ? T{} : T{Reader(source)};
@@ -376,7 +380,7 @@ std::vector<T> read_vector(Source& source) {
   std::vector<T> values;
   source.begin_array();
   while (source.next_element()) {
-    values.push_back(read<T>(source));
+    read_into(source, values.emplace_back());
   }
   source.end_array();
   return values;
@@ -479,6 +483,22 @@ T read(Source& source) {
     return detail::read_map<T>(source);
   } else {
     static_assert(sizeof(T) == 0, "no JSON reader for this type");
+  }
+}
+
+// Reads the next value into `out`, which holds a value-initialized T: a record (and a record in
+// an optional) is read in place, without a move of the record and its members.
+template <class T>
+void detail::read_into(Source& source, T& out) {
+  if constexpr (!HasReader<T> && HasRecord<T>) {
+    const Record<T> record = json_record(Tag<T>{});
+    read_record(source, record.name, record.fields, &out);
+  } else if constexpr (IsOptional<T>::value && !HasReader<T>) {
+    if (!source.read_null_if_present()) {
+      read_into(source, out.emplace());
+    }
+  } else {
+    out = read<T>(source);
   }
 }
 
