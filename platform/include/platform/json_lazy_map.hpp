@@ -54,17 +54,13 @@ class LazyOpenMap {
       return found == map_.end() ? std::nullopt : std::optional<V>(found->second);
     }
     std::optional<V> value;
-    TextSource source(text_);
-    source.peek();
-    source.begin_object();
-    while (const auto member = source.next_key()) {
-      if (*member == key && !is_named(key)) {
+    for_each_kept([&](std::string_view member, Source& source) {
+      if (member == key) {
         value = read<V>(source);
       } else {
         source.skip();
       }
-    }
-    source.end_object();
+    });
     return value;
   }
 
@@ -116,10 +112,10 @@ class LazyOpenMap {
     return false;
   }
 
-  void decode() const {
-    if (text_.empty()) {
-      return;
-    }
+  // Calls on_member(key, source) for each kept member in the order of the text, with its value
+  // next in `source`; the named members between them are stepped over.
+  template <class F>
+  void for_each_kept(F on_member) const {
     TextSource source(text_);
     source.peek();
     source.begin_object();
@@ -127,10 +123,19 @@ class LazyOpenMap {
       if (is_named(*key)) {
         source.skip();
       } else {
-        map_.insert_or_assign(std::string(*key), read<V>(source));
+        on_member(*key, source);
       }
     }
     source.end_object();
+  }
+
+  void decode() const {
+    if (text_.empty()) {
+      return;
+    }
+    for_each_kept([&](std::string_view key, Source& source) {
+      map_.insert_or_assign(std::string(key), read<V>(source));
+    });
     text_.clear();
     text_.shrink_to_fit();
   }
