@@ -1,6 +1,7 @@
 #include <platform/body_text.hpp>
 
 #include "ascii.hpp"
+#include "utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,27 +10,11 @@
 namespace platform {
 namespace {
 
+using detail::append_utf8;
+
 enum class Charset { Utf8, Windows1252, Utf16Le, Utf16Be };
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 // The labels browsers accept for the encodings decoded here; anything else is read as UTF-8.
 Charset charset_for_label(std::string_view label) {
@@ -55,52 +40,17 @@ Charset charset_for_label(std::string_view label) {
   return Charset::Utf8;
 }
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, or of its longest valid prefix
-// (at least 1) negated, so that every maximal invalid subpart becomes one U+FFFD.
-int utf8_sequence(std::string_view s, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  int len = 0;
-  unsigned char lo = 0x80;
-  unsigned char hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, cp = b0 & 0x0F, lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, cp = b0 & 0x07, lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return -1;
-  }
-  for (int i = 1; i < len; ++i) {
-    if (static_cast<std::size_t>(i) >= s.size()) {
-      return -i;
-    }
-    const auto b = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
-    if (b < lo || b > hi) {
-      return -i;
-    }
-    lo = 0x80, hi = 0xBF;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return len;
-}
-
 std::string decode_utf8(std::string_view body) {
   std::string out;
   out.reserve(body.size());
   while (!body.empty()) {
-    char32_t cp = 0;
-    const int n = utf8_sequence(body, cp);
-    if (n > 0) {
-      out.append(body.substr(0, static_cast<std::size_t>(n)));
+    const detail::Utf8Sequence sequence = detail::read_utf8(body);
+    if (sequence.valid) {
+      out.append(body.substr(0, sequence.length));
     } else {
       append_utf8(out, kReplacement);
     }
-    body.remove_prefix(static_cast<std::size_t>(n > 0 ? n : -n));
+    body.remove_prefix(sequence.length);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include <platform/json_source.hpp>
 
 #include "json_text_scan.hpp"
+#include "utf8.hpp"
 
 #include <platform/text.hpp>
 
@@ -14,27 +15,10 @@
 namespace platform::json {
 namespace {
 
+using platform::detail::append_utf8;
+
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  const auto put = [&](unsigned value) { out.push_back(static_cast<char>(value)); };
-  if (cp < 0x80) {
-    put(cp);
-  } else if (cp < 0x800) {
-    put(0xC0 | (cp >> 6));
-    put(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    put(0xE0 | (cp >> 12));
-    put(0x80 | ((cp >> 6) & 0x3F));
-    put(0x80 | (cp & 0x3F));
-  } else {
-    put(0xF0 | (cp >> 18));
-    put(0x80 | ((cp >> 12) & 0x3F));
-    put(0x80 | ((cp >> 6) & 0x3F));
-    put(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace

@@ -1,60 +1,20 @@
 #include <platform/text.hpp>
 
 #include "escaped_code_points.hpp"
+#include "utf8.hpp"
 
 #include <fmt/format.h>
 #include <cstdint>
-#include <optional>
 
 namespace platform {
-namespace {
-
-// Decodes one UTF-8 sequence at `pos`; returns the code point and advances `pos`, or nullopt
-// (and leaves `pos`) when the bytes there are not well-formed.
-std::optional<char32_t> decode(std::string_view s, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(pos);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
-  std::size_t len = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + len > s.size()) {
-    return std::nullopt;
-  }
-  for (std::size_t i = 1; i < len; ++i) {
-    const unsigned char b = byte(pos + i);
-    if ((b & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  pos += len;
-  return cp;
-}
-
-}  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    if (!decode(bytes, pos)) {
+  while (!bytes.empty()) {
+    const detail::Utf8Sequence sequence = detail::read_utf8(bytes);
+    if (!sequence.valid) {
       return false;
     }
+    bytes.remove_prefix(sequence.length);
   }
   return true;
 }
@@ -62,14 +22,16 @@ bool is_valid_utf8(std::string_view bytes) {
 void append_escaped(std::string& out, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t start = pos;
-    const auto cp = decode(text, pos);
-    if (!cp) {
+    const detail::Utf8Sequence sequence = detail::read_utf8(text.substr(pos));
+    if (!sequence.valid) {
       out += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[pos]));
       ++pos;
       continue;
     }
-    switch (*cp) {
+    const std::size_t start = pos;
+    pos += sequence.length;
+    const char32_t cp = sequence.code_point;
+    switch (cp) {
       case '"':
         out += "\\\"";
         break;
@@ -89,8 +51,8 @@ void append_escaped(std::string& out, std::string_view text) {
         out += "\\0";
         break;
       default:
-        if (shown_escaped(*cp)) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(*cp));
+        if (shown_escaped(cp)) {
+          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(cp));
         } else {
           out.append(text.substr(start, pos - start));
         }
