@@ -1,4 +1,5 @@
-# Third-party libraries, all from Debian packages (see scripts/install-deps).
+# Third-party libraries, all from Debian packages (see scripts/install-deps). The program's
+# first; the test tools only when the tests (WERKMOLCH_TESTS) or the benchmark are built.
 find_package(PkgConfig REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
@@ -6,13 +7,17 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(mstch REQUIRED)
-find_package(GTest REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS stacktrace_backtrace)
 find_package(Threads REQUIRED)
-find_package(simdjson REQUIRED)  # the benchmark's parsing floor only
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+if(WERKMOLCH_TESTS)
+  find_package(GTest REQUIRED)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+if(WERKMOLCH_BENCH)
+  find_package(simdjson REQUIRED)  # the benchmark's parsing floor only
+endif()
 
 # Boost.Stacktrace's libbacktrace backend includes <backtrace.h>, which Debian ships only in
 # GCC's private include directory. Other compilers (clang) get a directory of their own that

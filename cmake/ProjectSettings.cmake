@@ -57,7 +57,7 @@ function(werkmolch_library name)
   else()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   endif()
-  if(tests AND NOT WERKMOLCH_FUZZ)
+  if(tests AND WERKMOLCH_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINKS} GTest::gtest_main
       GTest::gmock werkmolch_settings werkmolch_warnings)
