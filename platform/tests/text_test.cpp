@@ -42,6 +42,44 @@ TEST(QuotedTest, EscapesWhatAReaderCannotSee) {
   }
 }
 
+TEST(QuotedTest, ShowsEveryByteOfABrokenSequence) {
+  // A cut or malformed sequence is shown byte by byte, and what follows it is read again.
+  EXPECT_EQ(platform::quoted("\xe2\x82z"), R"("\xe2\x82z")");
+  EXPECT_EQ(platform::quoted("\xed\xa0\x80\xc3\xa4"), R"("\xed\xa0\x80ä")");
+  EXPECT_EQ(platform::quoted("\xf0\x9f\x98\xc2\x85"), R"("\xf0\x9f\x98\u{85}")");
+}
+
+TEST(Utf8Test, WellFormedExactlyUpToTheLimits) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {std::string("a\0\x7f", 3), true},
+      {"\xc2\x80\xdf\xbf", true},                  // U+0080, U+07FF
+      {"\xe0\xa0\x80\xef\xbf\xbf", true},          // U+0800, U+FFFF
+      {"\xed\x9f\xbf\xee\x80\x80", true},          // U+D7FF, U+E000 around the surrogates
+      {"\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", true},  // U+10000, U+10FFFF
+      {"\xc0\x80", false},                         // overlong forms
+      {"\xc1\xbf", false},
+      {"\xe0\x9f\xbf", false},
+      {"\xf0\x8f\xbf\xbf", false},
+      {"\xed\xa0\x80", false},  // surrogates
+      {"\xed\xbf\xbf", false},
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xf5\x80\x80\x80", false},
+      {"\xff", false},
+      {"\x80", false},      // a continuation byte alone
+      {"\xe2\x82", false},  // cut short
+      {"\xf0\x9f\x98", false},
+      {"\xe2\x82z", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::is_valid_utf8(c.bytes), c.valid) << platform::quoted(c.bytes);
+  }
+}
+
 TEST(QuotedTest, OptionalTextShowsSomeOrNone) {
   EXPECT_EQ(platform::quoted_optional(std::string("a\"b")), R"(Some("a\"b"))");
   EXPECT_EQ(platform::quoted_optional(std::nullopt), "None");
