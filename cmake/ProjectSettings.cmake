@@ -40,6 +40,8 @@ endif()
 # With NEEDS_POSTGRES its tests run against the throwaway PostgreSQL cluster of tests/postgres/.
 # SOURCES and TESTS name the files (relative to the directory) when several targets share one
 # directory (platform/); without them every src/*.cpp and tests/*_test.cpp is taken.
+# The tests are built only with WERKMOLCH_TESTS (BUILD_TESTING, and not the fuzz build), and
+# TEST_LINKS are linked by them alone.
 function(werkmolch_library name)
   cmake_parse_arguments(ARG "NEEDS_POSTGRES" "" "SOURCES;TESTS;LINKS;PRIVATE_LINKS;TEST_LINKS"
                         ${ARGN})
