@@ -11,6 +11,7 @@ find_package(Boost 1.74 REQUIRED COMPONENTS stacktrace_backtrace)
 find_package(Threads REQUIRED)
 find_package(simdjson REQUIRED)  # the benchmark's parsing floor only
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
