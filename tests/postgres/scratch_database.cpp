@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <pqxx/pqxx>
 #include <stdexcept>
+#include <thread>
 
 namespace pgtest {
 namespace {
@@ -97,6 +99,64 @@ Rows ScratchDatabase::query(const std::string& sql) const {
     }
   }
   return rows;
+}
+
+struct HeldLock::Session {
+  explicit Session(const std::string& database) : connection(admin_settings(database)) {}
+  pqxx::connection connection;
+  std::optional<pqxx::work> transaction;
+};
+
+HeldLock::HeldLock(const ScratchDatabase& db, const std::string& sql)
+    : session_(std::make_unique<Session>(db.name())) {
+  session_->transaction.emplace(session_->connection);
+  session_->transaction->exec(sql);
+}
+
+HeldLock::~HeldLock() {
+  release();
+}
+
+void HeldLock::release() {
+  if (session_->transaction) {
+    session_->transaction->abort();
+    session_->transaction.reset();
+  }
+}
+
+namespace {
+
+// Polls `sql` on `db` until it gives a row, for at most 30 seconds.
+Rows wait_for_rows(const ScratchDatabase& db, const std::string& sql, bool want_rows) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    Rows rows = db.query(sql);
+    if (rows.empty() != want_rows) {
+      return rows;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("gave up waiting for: " + sql);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string sessions_of_test_role(const ScratchDatabase& db) {
+  return fmt::format(
+      "SELECT pid, wait_event_type FROM pg_stat_activity WHERE datname = '{}' AND usename = '{}'",
+      db.name(), Cluster::get().user);
+}
+
+}  // namespace
+
+int wait_for_lock_waiter(const ScratchDatabase& db) {
+  const Rows rows =
+      wait_for_rows(db, sessions_of_test_role(db) + " AND wait_event_type = 'Lock'", true);
+  return std::stoi(*rows[0][0]);
+}
+
+void wait_for_no_session(const ScratchDatabase& db) {
+  wait_for_rows(db, sessions_of_test_role(db), false);
 }
 
 }  // namespace pgtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,28 @@ class ScratchDatabase {
  private:
   std::string name_;
 };
+
+// A lock taken by `sql` (say "SELECT ... FOR UPDATE") in an open transaction of a session of its
+// own, held until release() or the end of the object, as another user of the database would.
+class HeldLock {
+ public:
+  HeldLock(const ScratchDatabase& db, const std::string& sql);
+  ~HeldLock();
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  void release();
+
+ private:
+  struct Session;
+  std::unique_ptr<Session> session_;
+};
+
+// The server process of the test role's session on `db` that waits for a lock, once there is one
+// (throws after 30 seconds without).
+int wait_for_lock_waiter(const ScratchDatabase& db);
+// Waits until the test role has no session left on `db` (throws after 30 seconds).
+void wait_for_no_session(const ScratchDatabase& db);
 
 // One statement as the server's statement log shows it: the text it received, and the detail
 // line that lists the bound parameters ("parameters: $1 = '...'"), if any.

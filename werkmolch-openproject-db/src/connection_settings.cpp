@@ -2,8 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
 namespace werkmolch_openproject_db {
 namespace {
+
+// The server keeps statement_timeout in milliseconds as a 32-bit integer.
+constexpr std::int64_t kMaxStatementSeconds = 2'147'483;
 
 std::string quoted_value(std::string_view value) {
   std::string out = "'";
@@ -19,12 +26,30 @@ std::string quoted_value(std::string_view value) {
 
 }  // namespace
 
-std::string connection_string(const OpenProjectDbConfig& config) {
-  return fmt::format("dbname={} user={} password={} host={} port={} sslmode=disable",
-                     quoted_value(config.database), quoted_value(config.user),
-                     quoted_value(config.password),
-                     quoted_value(config.host.value_or(std::string(kDefaultHost))),
-                     config.port.value_or(kDefaultPort));
+DbLimits db_limits_from_env() {
+  DbLimits limits;
+  if (const char* value = std::getenv("WERKMOLCH_DB_TIMEOUT")) {
+    const std::string_view text(value);
+    std::int64_t seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && seconds > 0) {
+      limits.statement = std::chrono::seconds(std::min(seconds, kMaxStatementSeconds));
+    } else if (error == std::errc::result_out_of_range &&
+               text.find_first_not_of("0123456789") == std::string_view::npos) {
+      limits.statement = std::chrono::seconds(kMaxStatementSeconds);
+    }
+  }
+  limits.connect = std::min(limits.connect, limits.statement);
+  return limits;
+}
+
+std::string connection_string(const OpenProjectDbConfig& config, const DbLimits& limits) {
+  return fmt::format(
+      "dbname={} user={} password={} host={} port={} sslmode=disable client_encoding='UTF8' "
+      "connect_timeout={} options='-c statement_timeout={}s'",
+      quoted_value(config.database), quoted_value(config.user), quoted_value(config.password),
+      quoted_value(config.host.value_or(std::string(kDefaultHost))),
+      config.port.value_or(kDefaultPort), limits.connect.count(), limits.statement.count());
 }
 
 }  // namespace werkmolch_openproject_db

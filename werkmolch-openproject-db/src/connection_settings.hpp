@@ -2,6 +2,7 @@
 
 #include <werkmolch_openproject_db/config.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,10 +14,30 @@ namespace werkmolch_openproject_db {
 inline constexpr std::string_view kDefaultHost = "127.0.0.1";
 inline constexpr std::uint16_t kDefaultPort = 5432;
 
+// How long the program waits on the database server. A lock held by another session, a server
+// that accepts connections and never answers or one that is stopped would otherwise keep a run
+// waiting without end.
+struct DbLimits {
+  // Connecting, the startup and authentication included: 30 seconds as for HTTP, or the
+  // statement bound when that is shorter.
+  std::chrono::seconds connect{30};
+  // The server ends a statement that runs longer (statement_timeout).
+  std::chrono::seconds statement{300};
+  // The client gives up on a server that has not answered this long after the statement bound:
+  // such a server is stopped or cut off, since a working one ends the statement itself.
+  std::chrono::seconds grace{5};
+};
+
+// The limits with WERKMOLCH_DB_TIMEOUT (seconds, a positive whole number) as the statement
+// bound; other values are ignored, as with the HTTP limits.
+DbLimits db_limits_from_env();
+
 // The libpq connection string for `config`: every value single-quoted with its quotes and
 // backslashes escaped, so no value (a password with blanks or quotes included) can add or change
-// a setting; TLS switched off. It holds the password: it goes to the client only and is never
-// logged or shown.
-std::string connection_string(const OpenProjectDbConfig& config);
+// a setting; TLS switched off; the client encoding UTF-8, which takes precedence over
+// PGCLIENTENCODING and over role and database settings, so texts are stored byte for byte; the
+// connect time-out and the server's statement time-out of `limits`. It holds the password: it
+// goes to the client only and is never logged or shown.
+std::string connection_string(const OpenProjectDbConfig& config, const DbLimits& limits);
 
 }  // namespace werkmolch_openproject_db

@@ -1,5 +1,6 @@
 #include <werkmolch_openproject_db/handle.hpp>
 
+#include "bounded_connection.hpp"
 #include "connection_settings.hpp"
 #include "statements.hpp"
 
@@ -8,20 +9,8 @@
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
-#include <pqxx/pqxx>
 
-#if defined(__SANITIZE_ADDRESS__)
-// libpqxx 6.4 does not free the result of a statement that finds the connection broken: its
-// connection_base::exec_params throws before the result is owned. That is one small result per
-// broken connection, which the handle never uses again afterwards; LeakSanitizer is told so.
-// The same can happen on the other paths through libpqxx that meet a broken connection (the
-// test cluster's own connections included), so every stack through libpqxx is exempt: the
-// program never owns a libpq result itself.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:pqxx::connection_base::exec_params\nleak:libpqxx\n";
-}
-#endif
+#include <charconv>
 
 namespace werkmolch_openproject_db {
 namespace {
@@ -29,52 +18,65 @@ namespace {
 constexpr const char* kTarget = "werkmolch_openproject_db::handle";
 
 using werkmolch_openproject::CustomField;
+using Row = Rows::value_type;
 
-// The client's error as the general error value: its text without libpq's trailing line break.
-platform::Error client_error(const std::exception& error) {
-  std::string text = error.what();
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return platform::Error(std::move(text));
-}
-
-// libpq passes text parameters as C strings, so a NUL byte would silently cut the value short.
-// PostgreSQL cannot store NUL in text anyway: such a value is refused before anything is sent.
-void check_parameter(const std::string& value) {
+// Parameters go in the server's text form. libpq passes them as C strings, so a NUL byte would
+// silently cut the value short; PostgreSQL cannot store NUL in text anyway: such a value is
+// refused before anything is sent.
+std::string parameter(std::string value) {
   if (value.find('\0') != std::string::npos) {
     throw platform::Error(
         fmt::format("text parameter {} holds a NUL byte, which PostgreSQL cannot store",
                     platform::quoted(value)));
   }
+  return value;
 }
-void check_parameter(bool) {}
-void check_parameter(std::int64_t) {}
+std::string parameter(bool value) {
+  return value ? "t" : "f";
+}
+std::string parameter(std::int64_t value) {
+  return std::to_string(value);
+}
+
+std::string read_as(const std::string& text, std::string*) {
+  return text;
+}
+bool read_as(const std::string& text, bool*) {
+  if (text == "t" || text == "f") {
+    return text == "t";
+  }
+  throw platform::Error(fmt::format("{} is not a boolean", platform::quoted(text)));
+}
+std::int64_t read_as(const std::string& text, std::int64_t*) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    throw platform::Error(fmt::format("{} is not a signed 64-bit integer", platform::quoted(text)));
+  }
+  return value;
+}
 
 template <class T>
-T column(const pqxx::row& row, int index) {
+T column(const Row& row, std::size_t index) {
   try {
-    return row[index].as<T>();
-  } catch (const std::exception& error) {
-    throw platform::Error(
-        fmt::format("error retrieving column {}: {}", index, client_error(error).message()));
+    if (index >= row.size()) {
+      throw platform::Error("the answer has no such column");
+    }
+    if (!row[index]) {
+      throw platform::Error("unexpected NULL");
+    }
+    return read_as(*row[index], static_cast<T*>(nullptr));
+  } catch (const platform::Error& error) {
+    throw platform::Error(fmt::format("error retrieving column {}: {}", index, error.message()));
   }
 }
 
 }  // namespace
 
 struct OpenProjectDbHandle::Connection {
-  explicit Connection(const std::string& settings) : client(settings) {
-// The client would otherwise reopen a broken connection behind the caller's back.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    client.inhibit_reactivation(true);
-#pragma GCC diagnostic pop
-  }
+  Connection(const std::string& settings, const DbLimits& limits) : client(settings, limits) {}
 
-  ~Connection() {
-    close();
-  }
+  ~Connection() { close(); }
 
   void close() {
     if (!closed) {
@@ -83,28 +85,24 @@ struct OpenProjectDbHandle::Connection {
     }
   }
 
-  // Runs one statement as a transaction of its own; every failure, a broken connection
-  // included, comes as the operation's text over the client's error. Reading the columns of
-  // the rows is the caller's: its failures are not the statement's.
+  // Runs one statement as a transaction of its own; every failure, a broken connection and a
+  // statement that ran out of time included, comes as the operation's text over the client's
+  // error. Reading the columns of the rows is the caller's: its failures are not the statement's.
   template <class... Args>
-  pqxx::result run(const std::string& operation, std::string_view statement, const Args&... args) {
+  Rows run(const std::string& operation, std::string_view statement, const Args&... args) {
     try {
       if (closed) {
         throw platform::Error("connection closed");
       }
-      (check_parameter(args), ...);
+      std::vector<std::string> parameters{parameter(args)...};
       try {
-        pqxx::nontransaction transaction(client);
-        return transaction.exec_params(std::string(statement), args...);
-      } catch (const pqxx::broken_connection& error) {
-        LOG_ERROR(kTarget, "Error in database connection worker: {}",
-                  client_error(error).message());
-        close();
-        throw client_error(error);
-      } catch (const platform::Error&) {
-        throw;
-      } catch (const std::exception& error) {
-        throw client_error(error);
+        return client.run(statement, parameters);
+      } catch (const StatementFailure& failure) {
+        if (failure.broken()) {
+          LOG_ERROR(kTarget, "Error in database connection worker: {}", failure.what());
+          close();
+        }
+        throw platform::Error(failure.what());
       }
     } catch (const platform::Error& error) {
       throw platform::Error::context(operation, error);
@@ -113,26 +111,28 @@ struct OpenProjectDbHandle::Connection {
 
   // run() for a statement that must give exactly one row.
   template <class... Args>
-  pqxx::row run_one(const std::string& operation, std::string_view statement, const Args&... args) {
-    const pqxx::result result = run(operation, statement, args...);
+  Row run_one(const std::string& operation, std::string_view statement, const Args&... args) {
+    Rows result = run(operation, statement, args...);
     if (result.size() != 1) {
       throw platform::Error::context(
           operation, platform::Error(fmt::format(
                          "query returned {} rows where exactly one was expected", result.size())));
     }
-    return result[0];
+    return std::move(result[0]);
   }
 
-  pqxx::connection client;
+  BoundedConnection client;
   bool closed = false;
 };
 
 OpenProjectDbHandle OpenProjectDbHandle::connect(const OpenProjectDbConfig& config) {
   LOG_INFO(kTarget, "Opening database connection.");
   try {
-    return OpenProjectDbHandle(std::make_unique<Connection>(connection_string(config)));
+    const DbLimits limits = db_limits_from_env();
+    return OpenProjectDbHandle(
+        std::make_unique<Connection>(connection_string(config, limits), limits));
   } catch (const std::exception& error) {
-    throw client_error(error);
+    throw platform::Error(error.what());
   }
 }
 
@@ -144,7 +144,7 @@ OpenProjectDbHandle::~OpenProjectDbHandle() = default;
 
 std::vector<std::pair<std::string, bool>> OpenProjectDbHandle::fetch_enum_values(
     std::string_view type) const {
-  const auto result =
+  const Rows result =
       connection_->run(fmt::format("In function fetch_enum_values({})", platform::quoted(type)),
                        statements::kFetchEnumValues, std::string(type));
   std::vector<std::pair<std::string, bool>> values;
@@ -186,7 +186,7 @@ std::int64_t OpenProjectDbHandle::add_custom_option_for_field(CustomField field,
 
 std::optional<std::int64_t> OpenProjectDbHandle::get_custom_option_id_by_prefix(
     CustomField field, std::string_view prefix) const {
-  const auto result = connection_->run(
+  const Rows result = connection_->run(
       fmt::format("In function get_custom_option_id_by_prefix({}, {})",
                   werkmolch_openproject::debug_form(field), platform::quoted(prefix)),
       statements::kGetCustomOptionIdByPrefix, field.id, escape_like_pattern(prefix) + "%");

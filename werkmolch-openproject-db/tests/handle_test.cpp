@@ -2,6 +2,8 @@
 // received them, what they change, and how failures are reported.
 #include <werkmolch_openproject_db/handle.hpp>
 
+#include "db_test_support.hpp"
+
 #include <platform/error.hpp>
 #include <platform/log.hpp>
 #include <scratch_database.hpp>
@@ -29,23 +31,6 @@ std::string layout(std::initializer_list<std::pair<int, std::string_view>> lines
     text += std::string(static_cast<std::size_t>(tabs), '\t') + std::string(line) + "\n";
   }
   return text + "\t\t";
-}
-
-OpenProjectDbConfig config_for(const ScratchDatabase& db) {
-  const auto& cluster = Cluster::get();
-  return {db.name(), cluster.user, cluster.password, "127.0.0.1", cluster.port};
-}
-
-// The message and causes of the general error value that `action` throws.
-template <class F>
-std::vector<std::string> error_chain(F action) {
-  try {
-    action();
-  } catch (const platform::Error& error) {
-    return error.chain();
-  }
-  ADD_FAILURE() << "no error thrown";
-  return {};
 }
 
 class DbHandleTest : public ::testing::Test {
@@ -279,15 +264,19 @@ TEST_F(DbHandleTest, BrokenConnectionFailsEveryLaterStatementWithoutReconnecting
       db_.name()));
   platform::log::init("info", false, "never");
   ::testing::internal::CaptureStderr();
+  // The server's own reason, not a text of the client's.
   EXPECT_THAT(error_chain([&] { handle_.fetch_enum_values("T"); }),
-              ElementsAre("In function fetch_enum_values(\"T\")", Not("")));
+              ElementsAre("In function fetch_enum_values(\"T\")",
+                          HasSubstr("terminating connection due to administrator command")));
   EXPECT_THAT(error_chain([&] { handle_.fetch_enum_values("T"); }),
               ElementsAre("In function fetch_enum_values(\"T\")", "connection closed"));
   const std::string log = ::testing::internal::GetCapturedStderr();
   platform::log::init("off", false, "never");
   // The end of the connection is logged once, when it is noticed: the error, then the close.
   EXPECT_THAT(log, testing::MatchesRegex("\\[[^]]* ERROR werkmolch_openproject_db::handle\\] "
-                                         "Error in database connection worker: [^\n]+\n"
+                                         "Error in database connection worker: [^\n]*"
+                                         "terminating connection due to administrator "
+                                         "command[^\n]*\n"
                                          "\\[[^]]* INFO  werkmolch_openproject_db::handle\\] "
                                          "Database connection closed\\.\n"));
   EXPECT_EQ(db_.query(fmt::format("SELECT count(*) FROM pg_stat_activity WHERE datname = '{}' "

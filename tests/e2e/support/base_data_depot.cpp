@@ -96,4 +96,12 @@ ProcessResult BaseDataDepot::run(const std::vector<std::string>& args, bool with
   return run_cli(all, options);
 }
 
+ProcessResult BaseDataDepot::run(const std::vector<std::string>& args,
+                                 ProcessOptions options) const {
+  const TempDir dir;
+  std::vector<std::string> all{"-c", dir.write("config.json", config()).string()};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_cli(all, options);
+}
+
 }  // namespace e2e

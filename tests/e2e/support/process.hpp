@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,9 +26,13 @@ struct ProcessOptions {
   // Close the read end of the child's stdout after this many bytes (simulates `| head -c N`).
   std::optional<std::size_t> close_stdout_after;
   std::chrono::seconds timeout{60};
+  // Called with the child's process id once it runs (on the calling thread), e.g. to hand it to
+  // another thread that signals it.
+  std::function<void(int pid)> started;
 };
 
-// Runs `program` with `args` (argv[1..]) and waits for it; kills it after the timeout.
+// Runs `program` with `args` (argv[1..]) and waits for it; kills it after the timeout. SIGINT and
+// SIGTERM have their default disposition in the child, whatever the test process inherited.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options = {});
 

@@ -27,6 +27,13 @@ namespace werkmolch_openproject_db {
 // statement finds the connection broken (it logs "Error in database connection worker: ..." and
 // "Database connection closed."; every later statement fails). The handle never reconnects. The
 // password goes to the server only; it is never logged or part of an error.
+//
+// Texts are exchanged as UTF-8 whatever the environment or the server's role settings say. No
+// wait lasts without bound: connecting, and each statement (WERKMOLCH_DB_TIMEOUT, the server
+// ends it; a server that does not answer at all is given up a little later and the connection
+// dropped). Each statement is committed only once it has finished, so one that was given up, or
+// that SIGINT or SIGTERM interrupted (the signal cancels it on the server, then ends the process
+// as usual), never lands.
 class OpenProjectDbHandle {
  public:
   // Logs "Opening database connection." and connects without TLS to `host` (127.0.0.1 when
