@@ -172,10 +172,7 @@ TEST_F(ProjektHandleTest, ConnectingTwiceKeepsOnlyTheSecondConnection) {
   auto projekt = handle(false);
   projekt.connect_database(db_config());
   projekt.connect_database(db_config());
-  EXPECT_EQ(db_.query(fmt::format("SELECT count(*) FROM pg_stat_activity WHERE datname = '{}' AND "
-                                  "usename = 'werkmolch'",
-                                  db_.name())),
-            (Rows{{"1"}}));
+  EXPECT_NO_THROW(pgtest::wait_for_sessions(db_, 1));
   auto config = db_config();
   config.password = "wrong";
   EXPECT_THAT(error_chain([&] { projekt.connect_database(config); }),

@@ -156,7 +156,14 @@ int wait_for_lock_waiter(const ScratchDatabase& db) {
 }
 
 void wait_for_no_session(const ScratchDatabase& db) {
-  wait_for_rows(db, sessions_of_test_role(db), false);
+  wait_for_sessions(db, 0);
+}
+
+void wait_for_sessions(const ScratchDatabase& db, std::size_t count) {
+  wait_for_rows(db,
+                fmt::format("SELECT 1 WHERE (SELECT count(*) FROM ({}) AS s) = {}",
+                            sessions_of_test_role(db), count),
+                true);
 }
 
 }  // namespace pgtest

@@ -69,6 +69,9 @@ class HeldLock {
 int wait_for_lock_waiter(const ScratchDatabase& db);
 // Waits until the test role has no session left on `db` (throws after 30 seconds).
 void wait_for_no_session(const ScratchDatabase& db);
+// Waits until the test role has exactly `count` sessions on `db` (throws after 30 seconds): a
+// closed connection's server process ends a moment after the client let go.
+void wait_for_sessions(const ScratchDatabase& db, std::size_t count);
 
 // One statement as the server's statement log shows it: the text it received, and the detail
 // line that lists the bound parameters ("parameters: $1 = '...'"), if any.
