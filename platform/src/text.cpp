@@ -2,6 +2,8 @@
 
 #include "escaped_code_points.hpp"
 
+#include <platform/error.hpp>
+
 #include <fmt/format.h>
 #include <cstdint>
 #include <optional>
@@ -57,6 +59,29 @@ bool is_valid_utf8(std::string_view bytes) {
     }
   }
   return true;
+}
+
+bool is_xml_text(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto cp = decode(text, pos);
+    if (!cp) {
+      return false;
+    }
+    const bool allowed = *cp == '\t' || *cp == '\n' || *cp == '\r' ||
+                         (*cp >= 0x20 && *cp != 0xFFFE && *cp != 0xFFFF);
+    if (!allowed) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void require_xml_text(std::string_view text, std::string_view where) {
+  if (!is_xml_text(text)) {
+    throw Error(
+        fmt::format("{} holds a character that XML 1.0 does not allow: {}", where, quoted(text)));
+  }
 }
 
 void append_escaped(std::string& out, std::string_view text) {
