@@ -155,10 +155,10 @@ inline Invoice title_beginning_with_a_blank() {
 // The group of that line as the xrdialog1-3 layout writes it: its key, the empty text, is the
 // invoice's accounting reference, so the document has no cbc:AccountingCost either.
 inline Invoice group_with_empty_key() {
-  Invoice invoice = typical();
+  Invoice invoice = title_beginning_with_a_blank();
   invoice.buyer_accounting_reference = "";
   invoice.total_cost = "13.00";
-  invoice.items = {line(" Winterdienst Radwege", "0.25", "13.00")};
+  invoice.items.erase(invoice.items.begin());
   return invoice;
 }
 
