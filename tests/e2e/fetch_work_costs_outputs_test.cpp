@@ -322,6 +322,15 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
                    "not allow: \"Bau\\u{{ffff}}hof\"",
                    buyer.string()),
        false},
+      {"invoice number",
+       [&] {
+         command_.invoice_number =
+             "R-2024/\x0c"
+             "17";
+       },
+       "the argument --invoice-number holds a character that XML 1.0 does not allow: "
+       "\"R-2024/\\u{c}17\"",
+       false},
       {"group title with a backspace",
        [&] {
          book_on_title(
