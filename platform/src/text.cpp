@@ -3,6 +3,8 @@
 #include "escaped_code_points.hpp"
 #include "utf8.hpp"
 
+#include <platform/error.hpp>
+
 #include <fmt/format.h>
 #include <cstdint>
 
@@ -17,6 +19,27 @@ bool is_valid_utf8(std::string_view bytes) {
     bytes.remove_prefix(sequence.length);
   }
   return true;
+}
+
+bool is_xml_text(std::string_view text) {
+  while (!text.empty()) {
+    const detail::Utf8Sequence sequence = detail::read_utf8(text);
+    const char32_t cp = sequence.code_point;
+    const bool allowed = cp == '\t' || cp == '\n' || cp == '\r' ||
+                         (cp >= 0x20 && cp != 0xFFFE && cp != 0xFFFF);
+    if (!sequence.valid || !allowed) {
+      return false;
+    }
+    text.remove_prefix(sequence.length);
+  }
+  return true;
+}
+
+void require_xml_text(std::string_view text, std::string_view where) {
+  if (!is_xml_text(text)) {
+    throw Error(
+        fmt::format("{} holds a character that XML 1.0 does not allow: {}", where, quoted(text)));
+  }
 }
 
 void append_escaped(std::string& out, std::string_view text) {

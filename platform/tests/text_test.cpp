@@ -1,5 +1,7 @@
 #include <platform/text.hpp>
 
+#include <platform/error.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +79,78 @@ TEST(Utf8Test, WellFormedExactlyUpToTheLimits) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::is_valid_utf8(c.bytes), c.valid) << platform::quoted(c.bytes);
+  }
+}
+
+TEST(XmlTextTest, AllowsWhatXml10AllowsAtEachEdge) {
+  struct Case {
+    std::string text;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"Bauhof & Söhne <\"Grün\"> 'x'", true},  // escaped by the templates, allowed here
+      {std::string("a\0b", 3), false},
+      {"a\x01"
+       "b",
+       false},
+      {"a\x08"
+       "b",
+       false},
+      {"a\tb\nc\rd", true},
+      {"a\x0b"
+       "b",
+       false},
+      {"a\x0c"
+       "b",
+       false},
+      {"a\x0e"
+       "b",
+       false},
+      {"a\x1f"
+       "b",
+       false},
+      {" ~\x7f\u0085\u00a0", true},  // XML 1.0 allows C1 controls and DEL
+      {"\ud7ff", true},
+      {"\ue000", true},
+      {"a\ufffdb", true},
+      {"a\ufffeb", false},
+      {"a\uffffb", false},
+      {"\U00010000\U0010FFFF", true},
+      {"a\xed\xa0\x80"
+       "b",
+       false},  // a surrogate, not UTF-8
+      {"a\xff"
+       "b",
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::is_xml_text(c.text), c.allowed) << platform::quoted(c.text);
+    if (c.allowed) {
+      EXPECT_NO_THROW(platform::require_xml_text(c.text, "x"));
+    } else {
+      // The message shows the offending character escaped, so the text can be found and mended.
+      try {
+        platform::require_xml_text(c.text, "member legal_name of the seller file s.json");
+        ADD_FAILURE() << platform::quoted(c.text);
+      } catch (const platform::Error& error) {
+        EXPECT_EQ(error.message(),
+                  "member legal_name of the seller file s.json holds a character that XML 1.0 "
+                  "does not allow: " +
+                      platform::quoted(c.text));
+        EXPECT_NE(platform::quoted(c.text).find('\\'), std::string::npos) << error.message();
+      }
+    }
+  }
+}
+
+TEST(XmlTextTest, ShowsTheOffendingCharacterEscaped) {
+  try {
+    platform::require_xml_text("Bau\uffffhof", "here");
+    ADD_FAILURE();
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.message(),
+              R"(here holds a character that XML 1.0 does not allow: "Bau\u{ffff}hof")");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace e2e {
 namespace {
@@ -124,6 +125,63 @@ TEST_F(FetchUnifiedAuftraegeTest, EmptyChoiceListFailsAndWritesNothing) {
   const auto output = dir_.path() / "out.xml";
   run({"--output", output.string()});
   EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+// A Grist text that no XML reader would accept is refused before anything is written: an
+// existing output file stays, and standard output gets nothing.
+TEST_F(FetchUnifiedAuftraegeTest, TextsXmlCannotHoldAreRefusedAndNothingIsWritten) {
+  const auto budget_line = [](std::string_view text, std::string_view sachgebiet) {
+    return nlohmann::json{{"id", 1},
+                          {"fields",
+                           {{"Haushaltstelle_Kostenstelle", "1.1000"},
+                            {"Text", text},
+                            {"Verfugungsberechtigt", "v"},
+                            {"Berechtigte_Sachgebiete", {"L", sachgebiet}}}}};
+  };
+  const std::string row = R"( (the row of Haushaltstelle_Kostenstelle "1.1000"))";
+  const struct {
+    nlohmann::json budget_line;
+    std::string standing_order_text;
+    std::string message;
+  } cases[] = {
+      {budget_line("A\bB Z", "Tiefbau"), "Winterdienst",
+       "column Text of the Grist table Haushaltstellen_Kostenstellen" + row +
+           R"( holds a character that XML 1.0 does not allow: "A\u{8}B Z")"},
+      {budget_line("Wege",
+                   "Tief\x1f"
+                   "bau"),
+       "Winterdienst",
+       "column Berechtigte_Sachgebiete of the Grist table Haushaltstellen_Kostenstellen" + row +
+           R"( holds a character that XML 1.0 does not allow: "Tief\u{1f}bau")"},
+      {budget_line("Wege", "Tiefbau"), "Winter\uffffdienst",
+       "column Text of the Grist table Dauerauftraege (the row of Dauerauftrag_ID 7) holds a "
+       R"(character that XML 1.0 does not allow: "Winter\u{ffff}dienst")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    grist_.set_records("Haushaltstellen_Kostenstellen",
+                       nlohmann::json{{"records", {c.budget_line}}}.dump());
+    grist_.set_records("Dauerauftraege", nlohmann::json{{"records",
+                                                         {{{"id", 1},
+                                                           {"fields",
+                                                            {{"Dauerauftrag_ID", 7},
+                                                             {"Haushaltsstelle_id", "1.1000"},
+                                                             {"Text", c.standing_order_text},
+                                                             {"Sachgebiet", nullptr},
+                                                             {"Projektzuordnung", "bauhof"},
+                                                             {"Von_Jahr", 2024},
+                                                             {"Bis_Jahr", 2030}}}}}}}
+                                             .dump());
+    const auto to_stdout = run();
+    EXPECT_EQ(to_stdout.out, "");
+    EXPECT_THAT(mask_timestamps(to_stdout.err),
+                ::testing::StartsWith("[TIMESTAMP ERROR werkmolch_cli] " + c.message + "\n"));
+
+    const auto existing = dir_.write("out.xml", "old content\n");
+    const auto to_file = run({"--output", existing.string()});
+    EXPECT_EQ(mask_timestamps(to_file.err), mask_timestamps(to_stdout.err));
+    EXPECT_EQ(read_file(existing), "old content\n");
+  }
 }
 
 TEST_F(FetchUnifiedAuftraegeTest, FailedReadKeepsAnExistingFile) {

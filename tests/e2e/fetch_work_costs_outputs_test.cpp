@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace e2e {
@@ -25,6 +27,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::UnorderedElementsAreArray;
 
 constexpr const char* kUser = "jdoe";
@@ -98,6 +101,20 @@ class WorkCostsOutputTest : public ::testing::Test {
     return depot_.run(command_, options);
   }
 
+  // Time booked only on one value of the group field, titled `title`, in a project of its own
+  // ("texte" and a number, one per call).
+  void book_on_title(const std::string& title) {
+    const int n = ++booked_projects_;
+    const std::string slug = fmt::format("texte{}", n);
+    depot_.op.add_project({static_cast<std::uint64_t>(44 + n), slug, "Texte"});
+    depot_.op.add_custom_field({7, "Kostenstelle", "CustomOption",
+                                fakes::FakeCustomField::links({{depot_.option(20 + n), title}})});
+    depot_.work_package(44 + n, 130 + n, "Winter", depot_.link(20 + n));
+    depot_.entry(40 + n, 44 + n, 130 + n, "2024-01-10", "PT2H");
+    command_.projects = {slug};
+  }
+
+  int booked_projects_ = 0;
   WorkCostsDepot depot_;
   WorkCostsCommand command_;
 };
@@ -273,6 +290,96 @@ TEST_F(WorkCostsOutputTest, KeysGivingTheSameDirectoryNameStopAtTheSecond) {
   const auto written = tree(directory);
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written[0], ".directory");
+}
+
+// Texts that no XML reader or no invoice rule would accept are refused before anything is
+// written: an existing invoice stays, no group directory is made, and no cost table is printed.
+TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritten) {
+  const auto party_file = [&](const std::string& name, const std::string& legal_name) {
+    auto party = nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
+    party["legal_name"] = legal_name;
+    return depot_.dir.write(name, party.dump());
+  };
+  const fs::path seller = party_file("seller.json", "Bau\x01hof");
+  const fs::path buyer = party_file("buyer.json", "Bau\uffffhof");
+  const std::string title_field =
+      "the title of a value of the work packages' group field "
+      "customfield7";
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+    bool requests_sent;
+  };
+  const Case cases[] = {
+      {"seller legal_name", [&] { command_.seller = seller; },
+       fmt::format("member legal_name of the seller file {} holds a character that XML 1.0 does "
+                   "not allow: \"Bau\\u{{1}}hof\"",
+                   seller.string()),
+       false},
+      {"buyer legal_name", [&] { command_.buyer = buyer; },
+       fmt::format("member legal_name of the buyer file {} holds a character that XML 1.0 does "
+                   "not allow: \"Bau\\u{{ffff}}hof\"",
+                   buyer.string()),
+       false},
+      {"invoice number",
+       [&] {
+         command_.invoice_number =
+             "R-2024/\x0c"
+             "17";
+       },
+       "the argument --invoice-number holds a character that XML 1.0 does not allow: "
+       "\"R-2024/\\u{c}17\"",
+       false},
+      {"group title with a backspace",
+       [&] {
+         book_on_title(
+             "A\x08"
+             "B Z");
+       },
+       title_field + " holds a character that XML 1.0 does not allow: \"A\\u{8}B Z\"", true},
+      {"empty group title", [&] { book_on_title(""); },
+       title_field + " is empty or blank (\"\"), but an invoice line needs a name", true},
+  };
+  for (const auto& format : {"one-big-invoice", "xrdialog1-3"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(fmt::format("{}, {}", format, c.name));
+      command_ = WorkCostsCommand();
+      depot_.op.clear_requests();
+      c.arrange();
+      fs::create_directories(out());
+      const fs::path invoice = depot_.dir.write("invoice.xml", "old invoice\n");
+      command_.format = format;
+      command_.output = command_.format == "xrdialog1-3" ? out() : invoice;
+      const auto result = depot_.run(command_, with_user(kUser));
+      EXPECT_EQ(result.out, "");
+      EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(c.message)));
+      EXPECT_EQ(!depot_.op.requests().empty(), c.requests_sent);
+      EXPECT_EQ(read_file(invoice), "old invoice\n");
+      EXPECT_THAT(tree(out()), ElementsAre());
+    }
+  }
+}
+
+// A title that begins with a blank books its line on no cost centre: the line, and in
+// xrdialog1-3 the group's document (whose key is empty), have no cbc:AccountingCost at all,
+// since an empty element breaks the official rules.
+TEST_F(WorkCostsOutputTest, TitleBeginningWithABlankGivesNoEmptyAccountingCost) {
+  book_on_title(" Winterdienst Radwege");
+  const auto big = depot_.run(command_, with_user(kUser));
+  EXPECT_EQ(big.exit_status, 0) << big.err;
+  EXPECT_THAT(big.out, HasSubstr(" 90.00 EUR |  Winterdienst Radwege |"));
+  const fs::path invoice = depot_.dir.path() / "invoice.xml";
+  EXPECT_THAT(read_file(invoice), Not(HasSubstr("<cbc:AccountingCost></cbc:AccountingCost>")));
+  EXPECT_THAT(read_file(invoice), HasSubstr("<cbc:Name> Winterdienst Radwege</cbc:Name>"));
+  expect_valid(invoice, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+
+  const auto groups = run_xrdialog({"--group-filter", ""});
+  EXPECT_EQ(groups.exit_status, 0) << groups.err;
+  const fs::path document = out() / group_directory("") / xrechnung_name("");
+  EXPECT_THAT(read_file(document), Not(HasSubstr("AccountingCost")));
+  EXPECT_THAT(read_file(out() / group_directory("") / ".directory"), HasSubstr("\nBudgetCode=\n"));
+  expect_valid(document, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
 }
 
 }  // namespace

@@ -143,6 +143,25 @@ inline Invoice group_4711() {
   return invoice;
 }
 
+// A line whose title begins with a blank: it is booked on no cost centre and carries no
+// cbc:AccountingCost.
+inline Invoice title_beginning_with_a_blank() {
+  Invoice invoice = typical();
+  invoice.items = {line("4711 Straßenreinigung", "3", "156.00"),
+                   line(" Winterdienst Radwege", "0.25", "13.00")};
+  return invoice;
+}
+
+// The group of that line as the xrdialog1-3 layout writes it: its key, the empty text, is the
+// invoice's accounting reference, so the document has no cbc:AccountingCost either.
+inline Invoice group_with_empty_key() {
+  Invoice invoice = title_beginning_with_a_blank();
+  invoice.buyer_accounting_reference = "";
+  invoice.total_cost = "13.00";
+  invoice.items.erase(invoice.items.begin());
+  return invoice;
+}
+
 // A run that collected no time.
 inline Invoice without_lines() {
   Invoice invoice;

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -34,9 +35,15 @@ std::string metadata(const Invoice& invoice, std::string xrechnung_filename) {
 }
 
 // The cbc:AccountingCost of the first invoice line of a document.
-std::string line_accounting_cost(const std::string& document) {
+// The first line's cbc:AccountingCost, or nullopt when the line has none.
+std::optional<std::string> line_accounting_cost(const std::string& document) {
   constexpr std::string_view kStart = "<cbc:AccountingCost>";
-  const auto start = document.find(kStart, document.find("<cac:InvoiceLine>")) + kStart.size();
+  const auto line = document.find("<cac:InvoiceLine>");
+  const auto element = document.find(kStart, line);
+  if (element == std::string::npos || element > document.find("</cac:InvoiceLine>", line)) {
+    return std::nullopt;
+  }
+  const auto start = element + kStart.size();
   return document.substr(start, document.find("</cbc:AccountingCost>", start) - start);
 }
 
@@ -121,13 +128,13 @@ TEST(XrechnungDocumentTest, EmptyOptionalTextsAreLeftOutLikeAbsentOnes) {
 TEST(XrechnungDocumentTest, LineIsBookedOnItsTitleUpToTheFirstBlank) {
   const struct {
     std::string title;
-    std::string accounting_cost;
+    std::optional<std::string> accounting_cost;
   } cases[] = {
       {"4800", "4800"},
       {"4711/2 Park & Ride", "4711&#x2F;2"},
       {"4711  Winterdienst", "4711"},
       {"4711\tWinterdienst", "4711\tWinterdienst"},  // only the blank ends the cost centre
-      {" 4711 Winterdienst", ""},
+      {" 4711 Winterdienst", std::nullopt},          // an empty element would break the rules
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

@@ -10,6 +10,18 @@ namespace platform {
 // U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// True when `text` may stand as character data or an attribute value in an XML 1.0 document:
+// well-formed UTF-8 of the characters XML 1.0 allows (tab, line feed, carriage return,
+// U+0020-U+D7FF, U+E000-U+FFFD and U+10000-U+10FFFF). Other controls and U+FFFE/U+FFFF make every
+// XML reader refuse the document, and no escaping can carry them.
+bool is_xml_text(std::string_view text);
+
+// Throws the general error value "{where} holds a character that XML 1.0 does not allow: {}"
+// with the text quoted (the offending character shown as \u{..} or \x..) unless
+// is_xml_text(text). `where` names the text's source, e.g. "member legal_name of the seller
+// file seller.json".
+void require_xml_text(std::string_view text, std::string_view where);
+
 // The text in double quotes with escapes, the form messages use to show a value: a backslash
 // before every double quote and backslash; line feed, carriage return, tab and NUL as \n, \r,
 // \t and \0; other control, non-printable and combining characters as \u{..} in lower-case

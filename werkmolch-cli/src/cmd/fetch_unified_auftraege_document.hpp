@@ -11,13 +11,17 @@
 
 namespace werkmolch_cli::cmd::fetch_unified_auftraege {
 
+// Every text the document would show from Grist may stand in XML 1.0; otherwise throws the
+// general error value naming the Grist table, column and row and showing the text escaped.
+void require_xml_items(const std::vector<bauhof::BeauftragbarItem>& items);
+
 // The template context: `items`, each with its rows' template values and the values the
 // document derives from them.
 platform::TemplateValue::Map beauftragbar_context(
     const std::vector<bauhof::BeauftragbarItem>& items);
 
-// The document text, ending with a line break after the root element's end tag.
-// Throws platform::TemplateError.
+// The document text, ending with a line break after the root element's end tag. Throws the
+// refusal of require_xml_items, and platform::TemplateError.
 std::string render_beauftragbar(const std::vector<bauhof::BeauftragbarItem>& items);
 
 }  // namespace werkmolch_cli::cmd::fetch_unified_auftraege

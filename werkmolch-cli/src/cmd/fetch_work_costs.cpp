@@ -7,10 +7,15 @@
 #include <platform/error.hpp>
 #include <platform/log.hpp>
 #include <platform/output.hpp>
+#include <platform/text.hpp>
 #include <werkkosten/collect_project_time.hpp>
+#include <werkkosten/invoice_groups.hpp>
+#include <werkkosten/invoice_texts.hpp>
 #include <werkkosten/line_data.hpp>
 #include <werkkosten/party_data.hpp>
 #include <werkmolch_openproject/handle.hpp>
+
+#include <fmt/format.h>
 
 namespace werkmolch_cli::cmd::fetch_work_costs {
 namespace {
@@ -34,14 +39,50 @@ werkkosten::CollectedTime collect_time(const werkmolch_openproject::OpenProjectH
   return collected;
 }
 
+// The party files and the texts of the command line that the invoices will hold, checked before
+// anything is asked of OpenProject.
+void require_xml_inputs(const Arguments& arguments, const werkkosten::PartyData& seller,
+                        const werkkosten::PartyData& buyer) {
+  werkkosten::require_xml_party(seller,
+                                fmt::format("the seller file {}", arguments.seller_data.string()));
+  werkkosten::require_xml_party(buyer,
+                                fmt::format("the buyer file {}", arguments.buyer_data.string()));
+  platform::require_xml_text(arguments.invoice_number, "the argument --invoice-number");
+  if (arguments.buyer_reference) {
+    platform::require_xml_text(*arguments.buyer_reference, "the argument --buyer-reference");
+  }
+  // xrdialog1-3 books each group on its key instead.
+  if (arguments.buyer_accounting_reference &&
+      arguments.output_format == OutputFormat::OneBigInvoice) {
+    platform::require_xml_text(*arguments.buyer_accounting_reference,
+                               "the argument --buyer-accounting-reference");
+  }
+}
+
+// The lines the invoices of this run hold (all of them in one big invoice, those of the selected
+// groups in xrdialog1-3) can each be an invoice line.
+void require_invoice_lines(const Arguments& arguments, const werkkosten::PricedLines& priced) {
+  std::vector<werkkosten::LineData> invoiced;
+  for (const auto& line : priced.lines) {
+    if (arguments.output_format == OutputFormat::OneBigInvoice ||
+        werkkosten::group_selected(arguments.group_filter,
+                                   werkkosten::group_key(line.group_title))) {
+      invoiced.push_back(line);
+    }
+  }
+  werkkosten::require_invoice_line_titles(invoiced, arguments.group_by_custom_field);
+}
+
 }  // namespace
 
 void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments) {
   auto seller = config_loader::load_data_file<werkkosten::PartyData>(arguments.seller_data);
   auto buyer = config_loader::load_data_file<werkkosten::PartyData>(arguments.buyer_data);
+  require_xml_inputs(arguments, seller, buyer);
   const auto collected = collect_time(handle, arguments);
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
+  require_invoice_lines(arguments, priced);
   const werkkosten::InvoiceData invoice{
       arguments.invoice_number,  arguments.invoice_issue_date,
       arguments.buyer_reference, arguments.buyer_accounting_reference,

@@ -13,7 +13,9 @@ using platform::TemplateError;
 using platform::TemplateValue;
 
 // A line is booked on the first word of its title: everything before the first blank. A slash
-// stays, so "4711/2 Park & Ride" is booked on "4711/2".
+// stays, so "4711/2 Park & Ride" is booked on "4711/2". A title that begins with a blank is
+// booked on nothing, and the line then has no cbc:AccountingCost: an empty element breaks the
+// official rules.
 std::string accounting_cost(std::string_view group_title) {
   return std::string(group_title.substr(0, group_title.find(' ')));
 }

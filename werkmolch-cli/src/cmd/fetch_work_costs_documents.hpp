@@ -20,8 +20,9 @@
 namespace werkmolch_cli::cmd::fetch_work_costs {
 
 // The XRechnung 3.0 UBL invoice: one cac:InvoiceLine per element of "items", in their order,
-// numbered from 1, each booked on its title up to the first blank. Throws platform::TemplateError,
-// also when "items" is not a list of members with a text group_title.
+// numbered from 1, each booked on its title up to the first blank (no cbc:AccountingCost when
+// that is empty, nor for the document when buyer_accounting_reference is empty). Throws
+// platform::TemplateError, also when "items" is not a list of members with a text group_title.
 std::string render_xrechnung(const platform::TemplateValue::Map& context);
 
 // The metadata file for XRDialog (file-based metadata format 1.3), from the same values plus
