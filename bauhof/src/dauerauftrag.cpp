@@ -9,10 +9,6 @@
 namespace bauhof {
 namespace {
 
-// The range of calendar dates the work-package dates may take.
-constexpr std::int32_t kFirstYear = -262143;
-constexpr std::int32_t kLastYear = 262142;
-
 template <class T>
 T parse_number(const std::string& digits) {
   T value = 0;
@@ -63,10 +59,8 @@ werkmolch_openproject::OpenProjectNewWorkPackage new_work_package(
     const bauhof_basisdaten::GristDauerauftrag& dauerauftrag, std::int32_t year) {
   auto body = werkmolch_openproject::OpenProjectNewWorkPackage::create(
       dauerauftrag_subject(year, dauerauftrag.dauerauftrag_id, dauerauftrag.text));
-  const auto first = year >= kFirstYear && year <= kLastYear
-                         ? platform::CalendarDate::from_ymd(year, 1, 1)
-                         : std::nullopt;
-  const auto last = first ? platform::CalendarDate::from_ymd(year, 12, 31) : std::nullopt;
+  const auto first = platform::CalendarDate::from_ymd(year, 1, 1);
+  const auto last = platform::CalendarDate::from_ymd(year, 12, 31);
   if (!first || !last) {
     throw platform::Error(fmt::format("year to be in range (got year: {})", year));
   }

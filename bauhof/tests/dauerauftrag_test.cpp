@@ -95,7 +95,10 @@ TEST(NewWorkPackageTest, SubjectDatesAndDefaultLinks) {
 
   EXPECT_EQ(new_work_package(dauerauftrag, -9999).startDate->to_string(), "-9999-01-01");
   EXPECT_EQ(new_work_package(dauerauftrag, 12025).dueDate->to_string(), "+12025-12-31");
-  for (const std::int32_t year : {-262144, 262143, 2147483647}) {
+  EXPECT_EQ(new_work_package(dauerauftrag, 32768).startDate->to_string(), "+32768-01-01");
+  EXPECT_EQ(new_work_package(dauerauftrag, -262143).startDate->to_string(), "-262143-01-01");
+  EXPECT_EQ(new_work_package(dauerauftrag, 262142).dueDate->to_string(), "+262142-12-31");
+  for (const std::int32_t year : {-262144, 262143, 2147483647, -2147483647 - 1}) {
     try {
       new_work_package(dauerauftrag, year);
       FAIL() << year;

@@ -45,9 +45,8 @@ void collect_existing_dauerauftrag_numbers(std::vector<ParsedDauerauftrag> found
 
 // The body that creates the standing order's work package of `year`: its subject, start date
 // 1 January and due date 31 December of the year, and the default links (type 1, status 1,
-// priority 2). A year outside the range of calendar dates (-262143 to 262142, and within that
-// what platform::CalendarDate holds, -32767 to 32767) throws the general error value
-// "year to be in range (got year: <year>)".
+// priority 2). A year outside the range of calendar dates (-262143 to 262142) throws the
+// general error value "year to be in range (got year: <year>)".
 werkmolch_openproject::OpenProjectNewWorkPackage new_work_package(
     const bauhof_basisdaten::GristDauerauftrag& dauerauftrag, std::int32_t year);
 
