@@ -30,6 +30,17 @@ const re2::RE2& dauerauftrag_subject_regex() {
   return regex;
 }
 
+bool dauerauftrag_text_recognisable(std::string_view text) {
+  // Read back from a subject of a four-digit year, exactly as the scan of a later run reads it.
+  std::string prefix;
+  std::string year;
+  std::string number;
+  std::string read_back;
+  return re2::RE2::FullMatch(dauerauftrag_subject(2025, 1, text), dauerauftrag_subject_regex(),
+                             &prefix, &year, &number, &read_back) &&
+         read_back == text;
+}
+
 std::optional<ParsedDauerauftrag> ParsedDauerauftrag::from_work_package(
     werkmolch_openproject::OpenProjectWorkPackage work_package) {
   std::string prefix;

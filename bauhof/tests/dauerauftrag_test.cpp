@@ -26,6 +26,17 @@ TEST(DauerauftragSubjectTest, NumberHasAtLeastThreeDigits) {
   EXPECT_EQ(dauerauftrag_subject(25, 0, "X"), "DA25_000: X");
 }
 
+TEST(DauerauftragSubjectTest, TextsThatDoNotComeBackFromTheSubject) {
+  for (const std::string_view text :
+       {"Rasenmähen Parks", " ", " Blank vorn", "Wagen\rrücklauf", "Tab\tText", "DA2025_007: X"}) {
+    EXPECT_TRUE(dauerauftrag_text_recognisable(text)) << text;
+  }
+  using namespace std::string_view_literals;
+  for (const std::string_view text : {""sv, "\n"sv, "Zeile\nzwei"sv, "Ende\n"sv}) {
+    EXPECT_FALSE(dauerauftrag_text_recognisable(text)) << text;
+  }
+}
+
 TEST(ParsedDauerauftragTest, RecognisesOnlyTheSubjectForm) {
   struct Case {
     std::string subject;

@@ -199,6 +199,47 @@ TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
   EXPECT_THAT(posts(), IsEmpty());
 }
 
+// A name that the subject cannot carry back would give a new work package on every run: the run
+// ends before anything is created. Out of the year's range such a name is no obstacle.
+TEST_F(CreateDauerauftraegeTest, TextThatTheSubjectCannotCarryStopsTheRunBeforeCreating) {
+  const std::string empty =
+      "Not creating Dauerauftrag #13 with the text \"\": an empty text or a "
+      "line feed in it keeps its work package from being recognised, and "
+      "every run would create it again";
+  const std::string line_feed =
+      "Not creating Dauerauftrag #14 with the text \"Zeile\\nzwei\": an "
+      "empty text or a line feed in it keeps its work package from being "
+      "recognised, and every run would create it again";
+  struct Case {
+    std::vector<nlohmann::json> rows;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{dauerauftrag(13, "11100", "", "Bauhof", 2025, 2025)}, empty},
+      {{dauerauftrag(15, "11100", "", "Bauhof", 2020, 2024),
+        dauerauftrag(14, "11100", "Zeile\nzwei", "Bauhof", 2025, 2025)},
+       line_feed},
+  };
+  for (const auto& c : cases) {
+    set_rows(c.rows);
+    for (const bool apply : {false, true}) {
+      std::vector<std::string> args{"create-dauerauftraege", "--year", "2025"};
+      if (apply) {
+        args.push_back("--apply");
+      }
+      const auto result = depot_.run(args);
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.out, "");
+      const std::string err = mask_timestamps(result.err);
+      EXPECT_THAT(err, HasSubstr(final_report(c.error)));
+      EXPECT_THAT(err, Not(HasSubstr("Opening database connection.")));
+      EXPECT_THAT(err, Not(HasSubstr("New to create")));
+    }
+  }
+  EXPECT_THAT(posts(), IsEmpty());
+  EXPECT_EQ(depot_.db().query("SELECT count(*) FROM custom_options"), (Rows{{"2"}}));
+}
+
 TEST_F(CreateDauerauftraegeTest, FailingSecondCreationKeepsTheFirst) {
   depot_.openproject().answer(
       "POST", depot_.openproject().api_path("projects/11/work_packages"),

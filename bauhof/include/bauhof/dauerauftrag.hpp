@@ -25,6 +25,11 @@ std::string dauerauftrag_subject(std::int32_t year, std::uint64_t number, std::s
 // digits, number, name of at least one character). Compiled once, on first use.
 const re2::RE2& dauerauftrag_subject_regex();
 
+// Whether a standing order's name comes back unchanged from the subject written for a year of
+// four digits. An empty name or one with a line feed does not, so such a standing order would
+// not be recognised as existing and would be created again on every run.
+bool dauerauftrag_text_recognisable(std::string_view text);
+
 // An existing work package whose subject has the standing-order form.
 struct ParsedDauerauftrag {
   werkmolch_openproject::OpenProjectWorkPackage work_package;
