@@ -186,11 +186,7 @@ TEST_F(CreateDauerauftraegeTest, LimitEndsTheScan) {
 TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
   set_rows({dauerauftrag(13, "11100", "Nirgends", "Unbekannt", 2025, 2025)});
   for (const bool apply : {false, true}) {
-    std::vector<std::string> args{"create-dauerauftraege", "--year", "2025"};
-    if (apply) {
-      args.push_back("--apply");
-    }
-    const auto result = depot_.run(args);
+    const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(mask_timestamps(result.err),
               kChoiceLines + final_report("Unable to find a project id that corresponds to the "
@@ -223,11 +219,8 @@ TEST_F(CreateDauerauftraegeTest, TextThatTheSubjectCannotCarryStopsTheRunBeforeC
   for (const auto& c : cases) {
     set_rows(c.rows);
     for (const bool apply : {false, true}) {
-      std::vector<std::string> args{"create-dauerauftraege", "--year", "2025"};
-      if (apply) {
-        args.push_back("--apply");
-      }
-      const auto result = depot_.run(args);
+      const auto result =
+          depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
       EXPECT_EQ(result.exit_status, 0);
       EXPECT_EQ(result.out, "");
       const std::string err = mask_timestamps(result.err);
