@@ -9,10 +9,6 @@
 namespace bauhof {
 namespace {
 
-// The range of calendar dates the work-package dates may take.
-constexpr std::int32_t kFirstYear = -262143;
-constexpr std::int32_t kLastYear = 262142;
-
 template <class T>
 T parse_number(const std::string& digits) {
   T value = 0;
@@ -32,6 +28,17 @@ std::string dauerauftrag_subject(std::int32_t year, std::uint64_t number, std::s
 const re2::RE2& dauerauftrag_subject_regex() {
   static const re2::RE2 regex("^(DA|)([0-9]{4})_([0-9]+): (.+)$");
   return regex;
+}
+
+bool dauerauftrag_text_recognisable(std::string_view text) {
+  // Read back from a subject of a four-digit year, exactly as the scan of a later run reads it.
+  std::string prefix;
+  std::string year;
+  std::string number;
+  std::string read_back;
+  return re2::RE2::FullMatch(dauerauftrag_subject(2025, 1, text), dauerauftrag_subject_regex(),
+                             &prefix, &year, &number, &read_back) &&
+         read_back == text;
 }
 
 std::optional<ParsedDauerauftrag> ParsedDauerauftrag::from_work_package(
@@ -63,10 +70,8 @@ werkmolch_openproject::OpenProjectNewWorkPackage new_work_package(
     const bauhof_basisdaten::GristDauerauftrag& dauerauftrag, std::int32_t year) {
   auto body = werkmolch_openproject::OpenProjectNewWorkPackage::create(
       dauerauftrag_subject(year, dauerauftrag.dauerauftrag_id, dauerauftrag.text));
-  const auto first = year >= kFirstYear && year <= kLastYear
-                         ? platform::CalendarDate::from_ymd(year, 1, 1)
-                         : std::nullopt;
-  const auto last = first ? platform::CalendarDate::from_ymd(year, 12, 31) : std::nullopt;
+  const auto first = platform::CalendarDate::from_ymd(year, 1, 1);
+  const auto last = platform::CalendarDate::from_ymd(year, 12, 31);
   if (!first || !last) {
     throw platform::Error(fmt::format("year to be in range (got year: {})", year));
   }

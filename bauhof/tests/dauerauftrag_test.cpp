@@ -26,6 +26,17 @@ TEST(DauerauftragSubjectTest, NumberHasAtLeastThreeDigits) {
   EXPECT_EQ(dauerauftrag_subject(25, 0, "X"), "DA25_000: X");
 }
 
+TEST(DauerauftragSubjectTest, TextsThatDoNotComeBackFromTheSubject) {
+  for (const std::string_view text :
+       {"Rasenmähen Parks", " ", " Blank vorn", "Wagen\rrücklauf", "Tab\tText", "DA2025_007: X"}) {
+    EXPECT_TRUE(dauerauftrag_text_recognisable(text)) << text;
+  }
+  using namespace std::string_view_literals;
+  for (const std::string_view text : {""sv, "\n"sv, "Zeile\nzwei"sv, "Ende\n"sv}) {
+    EXPECT_FALSE(dauerauftrag_text_recognisable(text)) << text;
+  }
+}
+
 TEST(ParsedDauerauftragTest, RecognisesOnlyTheSubjectForm) {
   struct Case {
     std::string subject;
@@ -95,7 +106,10 @@ TEST(NewWorkPackageTest, SubjectDatesAndDefaultLinks) {
 
   EXPECT_EQ(new_work_package(dauerauftrag, -9999).startDate->to_string(), "-9999-01-01");
   EXPECT_EQ(new_work_package(dauerauftrag, 12025).dueDate->to_string(), "+12025-12-31");
-  for (const std::int32_t year : {-262144, 262143, 2147483647}) {
+  EXPECT_EQ(new_work_package(dauerauftrag, 32768).startDate->to_string(), "+32768-01-01");
+  EXPECT_EQ(new_work_package(dauerauftrag, -262143).startDate->to_string(), "-262143-01-01");
+  EXPECT_EQ(new_work_package(dauerauftrag, 262142).dueDate->to_string(), "+262142-12-31");
+  for (const std::int32_t year : {-262144, 262143, 2147483647, -2147483647 - 1}) {
     try {
       new_work_package(dauerauftrag, year);
       FAIL() << year;

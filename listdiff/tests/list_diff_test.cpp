@@ -1,6 +1,7 @@
 // list_diff on a small item type of its own, so the ordering rules are seen apart from the
 // depot's text rules (bauhof tests those with the real item types).
 #include <listdiff/list_diff.hpp>
+#include <listdiff/shared_key.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,6 +68,28 @@ TEST(ListDiffTest, RepeatedKeys) {
   EXPECT_THAT(diff.changes, ElementsAre(Pair(Item{"k", "A"}, Item{"k", "B"}),
                                         Pair(Item{"k", "A"}, Item{"k", "C"})));
   EXPECT_THAT(diff.additions, ElementsAre(Item{"n", "X"}, Item{"n", "X"}));
+}
+
+TEST(FirstSharedKeyTest, FindsTheFirstRepeatActiveOrNot) {
+  using Positions = std::optional<std::pair<std::size_t, std::size_t>>;
+  struct Case {
+    const char* name;
+    std::vector<Item> list;
+    Positions expected;
+  };
+  const Case cases[] = {
+      {"empty", {}, std::nullopt},
+      {"distinct keys", {{"a", "1"}, {"b", "1"}, {"c", "1"}}, std::nullopt},
+      {"equal items", {{"a", "1"}, {"a", "1"}}, Positions{{0, 1}}},
+      {"apart", {{"a", "1"}, {"b", "1"}, {"c", "1"}, {"b", "2"}}, Positions{{1, 3}}},
+      {"inactive count too", {{"a", "-1"}, {"b", "1"}, {"a", "2"}}, Positions{{0, 2}}},
+      {"empty key", {{"", "1"}, {"x", "1"}, {"", "2"}}, Positions{{0, 2}}},
+      // The first repeat in list order, paired with the first item of its key.
+      {"several", {{"a", "1"}, {"b", "1"}, {"b", "2"}, {"a", "2"}, {"b", "3"}}, Positions{{1, 2}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(listdiff::first_shared_key(c.list), c.expected) << c.name;
+  }
 }
 
 }  // namespace

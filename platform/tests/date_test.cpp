@@ -100,13 +100,62 @@ TEST(CalendarDateTest, WritesYearsOutsideFourDigitsWithSign) {
   EXPECT_EQ(fmt::format("{}", *CalendarDate::from_ymd(2024, 3, 5)), "2024-03-05");
 }
 
-// The calendar's years end where std::chrono's do; a year beyond is refused, never wrapped.
-TEST(CalendarDateTest, YearsBeyondTheCalendarRangeAreRefused) {
-  EXPECT_EQ(CalendarDate::from_ymd(32767, 12, 31)->to_string(), "+32767-12-31");
-  EXPECT_EQ(CalendarDate::from_ymd(-32767, 1, 1)->to_string(), "-32767-01-01");
-  EXPECT_FALSE(CalendarDate::from_ymd(32768, 1, 1).has_value());
-  EXPECT_FALSE(CalendarDate::from_ymd(-32768, 1, 1).has_value());
-  EXPECT_FALSE(CalendarDate::from_ymd(40000, 1, 1).has_value());
+// The years run from -262143 to 262142; a year beyond is refused, never wrapped. Years outside
+// 0 to 9999 are written with their sign and at least four digits.
+TEST(CalendarDateTest, YearsOfTheWholeRangeAndBeyond) {
+  struct Case {
+    int year;
+    const char* first_day;  // nullptr: refused
+    const char* last_day;
+  };
+  const Case cases[] = {
+      {-262144, nullptr, nullptr},
+      {-262143, "-262143-01-01", "-262143-12-31"},
+      {-32768, "-32768-01-01", "-32768-12-31"},
+      {-32767, "-32767-01-01", "-32767-12-31"},
+      {-1, "-0001-01-01", "-0001-12-31"},
+      {0, "0000-01-01", "0000-12-31"},
+      {9999, "9999-01-01", "9999-12-31"},
+      {10000, "+10000-01-01", "+10000-12-31"},
+      {32767, "+32767-01-01", "+32767-12-31"},
+      {32768, "+32768-01-01", "+32768-12-31"},
+      {262142, "+262142-01-01", "+262142-12-31"},
+      {262143, nullptr, nullptr},
+      {2147483647, nullptr, nullptr},
+      {-2147483647 - 1, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto first = CalendarDate::from_ymd(c.year, 1, 1);
+    const auto last = CalendarDate::from_ymd(c.year, 12, 31);
+    if (c.first_day == nullptr) {
+      EXPECT_FALSE(first.has_value()) << c.year;
+      EXPECT_FALSE(last.has_value()) << c.year;
+      continue;
+    }
+    ASSERT_TRUE(first && last) << c.year;
+    EXPECT_EQ(first->to_string(), c.first_day);
+    EXPECT_EQ(last->to_string(), c.last_day);
+    EXPECT_EQ(first->year(), c.year);
+    // The day count holds the whole range, in both directions.
+    EXPECT_EQ(CalendarDate::from_days_since_epoch(last->days_since_epoch()), *last) << c.year;
+    EXPECT_EQ(first->add_days(364 + (CalendarDate::from_ymd(c.year, 2, 29) ? 1 : 0)), *last)
+        << c.year;
+    EXPECT_LT(*first, *last);
+  }
+}
+
+TEST(CalendarDateTest, CountsDaysAcrossYearZeroAndTheRangeEnds) {
+  const auto date = [](int y, unsigned m, unsigned d) { return *CalendarDate::from_ymd(y, m, d); };
+  EXPECT_EQ(date(0, 1, 1).days_since_epoch(), -719528);
+  EXPECT_EQ(date(-1, 12, 31).add_days(1), date(0, 1, 1));
+  EXPECT_EQ(date(-4, 2, 28).add_days(1), date(-4, 2, 29));  // -4 is a leap year
+  EXPECT_FALSE(CalendarDate::from_ymd(-100, 2, 29).has_value());
+  EXPECT_TRUE(CalendarDate::from_ymd(-400, 2, 29).has_value());
+  EXPECT_EQ(date(32767, 12, 31).add_days(1), date(32768, 1, 1));
+  EXPECT_EQ(date(-32768, 12, 31).add_days(1), date(-32767, 1, 1));
+  // The days of the 524286 years of the range (summed year by year), less one.
+  EXPECT_EQ(date(262142, 12, 31).days_since_epoch() - date(-262143, 1, 1).days_since_epoch(),
+            191491528);
 }
 
 }  // namespace

@@ -186,17 +186,51 @@ TEST_F(CreateDauerauftraegeTest, LimitEndsTheScan) {
 TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
   set_rows({dauerauftrag(13, "11100", "Nirgends", "Unbekannt", 2025, 2025)});
   for (const bool apply : {false, true}) {
-    std::vector<std::string> args{"create-dauerauftraege", "--year", "2025"};
-    if (apply) {
-      args.push_back("--apply");
-    }
-    const auto result = depot_.run(args);
+    const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(mask_timestamps(result.err),
               kChoiceLines + final_report("Unable to find a project id that corresponds to the "
                                           "name \"Unbekannt\""));
   }
   EXPECT_THAT(posts(), IsEmpty());
+}
+
+// A name that the subject cannot carry back would give a new work package on every run: the run
+// ends before anything is created. Out of the year's range such a name is no obstacle.
+TEST_F(CreateDauerauftraegeTest, TextThatTheSubjectCannotCarryStopsTheRunBeforeCreating) {
+  const std::string empty =
+      "Not creating Dauerauftrag #13 with the text \"\": an empty text or a "
+      "line feed in it keeps its work package from being recognised, and "
+      "every run would create it again";
+  const std::string line_feed =
+      "Not creating Dauerauftrag #14 with the text \"Zeile\\nzwei\": an "
+      "empty text or a line feed in it keeps its work package from being "
+      "recognised, and every run would create it again";
+  struct Case {
+    std::vector<nlohmann::json> rows;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{dauerauftrag(13, "11100", "", "Bauhof", 2025, 2025)}, empty},
+      {{dauerauftrag(15, "11100", "", "Bauhof", 2020, 2024),
+        dauerauftrag(14, "11100", "Zeile\nzwei", "Bauhof", 2025, 2025)},
+       line_feed},
+  };
+  for (const auto& c : cases) {
+    set_rows(c.rows);
+    for (const bool apply : {false, true}) {
+      const auto result =
+          depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.out, "");
+      const std::string err = mask_timestamps(result.err);
+      EXPECT_THAT(err, HasSubstr(final_report(c.error)));
+      EXPECT_THAT(err, Not(HasSubstr("Opening database connection.")));
+      EXPECT_THAT(err, Not(HasSubstr("New to create")));
+    }
+  }
+  EXPECT_THAT(posts(), IsEmpty());
+  EXPECT_EQ(depot_.db().query("SELECT count(*) FROM custom_options"), (Rows{{"2"}}));
 }
 
 TEST_F(CreateDauerauftraegeTest, FailingSecondCreationKeepsTheFirst) {
@@ -229,21 +263,49 @@ TEST_F(CreateDauerauftraegeTest, ApplyWithoutDatabaseSectionStopsBeforeCreating)
 
 TEST_F(CreateDauerauftraegeTest, YearsOutsideFourDigits) {
   depot_.set_grist_rows("Dauerauftraege",
-                        {dauerauftrag(20, "55100", "Immer", "Bauhof", 0, 400000)});
+                        {dauerauftrag(20, "55100", "Immer", "Bauhof", -300000, 300000)});
   // Subjects of a five-digit year do not match the pattern, so each run creates the order anew.
   for (int run = 0; run < 2; ++run) {
     const auto result = depot_.run({"create-dauerauftraege", "--year", "12025", "--apply"});
     EXPECT_THAT(result.err, HasSubstr("New to create: 1 Already created: 0"));
   }
-  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u);
-  EXPECT_EQ(depot_.openproject().created_work_packages()[1]["subject"], "DA12025_020: Immer");
-  EXPECT_EQ(depot_.openproject().created_work_packages()[1]["dueDate"], "+12025-12-31");
+  const auto created = depot_.openproject().created_work_packages();
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(created[1]["subject"], "DA12025_020: Immer");
+  EXPECT_EQ(created[1]["dueDate"], "+12025-12-31");
 
-  const auto beyond = depot_.run({"create-dauerauftraege", "--year", "300000", "--apply"});
-  EXPECT_EQ(beyond.exit_status, 0);
-  EXPECT_THAT(mask_timestamps(beyond.err),
-              HasSubstr(final_report("year to be in range (got year: 300000)")));
-  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u);
+  // The whole range of dates, each year written with its sign and at least four digits.
+  struct Case {
+    const char* year;
+    const char* subject;
+    const char* start;
+    const char* due;
+  };
+  const Case cases[] = {
+      {"-262143", "DA-262143_020: Immer", "-262143-01-01", "-262143-12-31"},
+      {"-32768", "DA-32768_020: Immer", "-32768-01-01", "-32768-12-31"},
+      {"-1", "DA-1_020: Immer", "-0001-01-01", "-0001-12-31"},
+      {"32768", "DA32768_020: Immer", "+32768-01-01", "+32768-12-31"},
+      {"262142", "DA262142_020: Immer", "+262142-01-01", "+262142-12-31"},
+  };
+  for (const auto& c : cases) {
+    const auto result = depot_.run({"create-dauerauftraege", "--year", c.year, "--apply"});
+    EXPECT_EQ(result.exit_status, 0) << c.year;
+    EXPECT_THAT(result.err, HasSubstr("New to create: 1 Already created: 0")) << c.year;
+    const auto last = depot_.openproject().created_work_packages().back();
+    EXPECT_EQ(last["subject"], c.subject);
+    EXPECT_EQ(last["startDate"], c.start);
+    EXPECT_EQ(last["dueDate"], c.due);
+  }
+  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
+
+  for (const char* year : {"262143", "-262144"}) {
+    const auto beyond = depot_.run({"create-dauerauftraege", "--year", year, "--apply"});
+    EXPECT_EQ(beyond.exit_status, 0);
+    EXPECT_THAT(mask_timestamps(beyond.err),
+                HasSubstr(final_report(fmt::format("year to be in range (got year: {})", year))));
+  }
+  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
 }
 
 }  // namespace

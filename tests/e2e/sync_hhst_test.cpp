@@ -188,6 +188,40 @@ TEST_F(SyncHhstTest, FailureInTheMiddleKeepsWhatWasAppliedAndLogsNoClosingLine) 
             (Rows{{"1"}}));
 }
 
+// Two wanted lines of one key would be renamed back and forth on every --apply: the run ends
+// before it prints or writes anything. The depot's own two lines count as rows too.
+TEST_F(SyncHhstTest, BaseDataWithTwoLinesOfOneKeyIsRefused) {
+  insert_options("(12, 1, '4713 Straßen'), (12, 2, 'intern Interne Verrechnung')");
+  const Rows options = option_values();
+  struct Case {
+    std::vector<nlohmann::json> rows;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{budget_line("4711", "A"), budget_line("4713", "Straßen"), budget_line("4713", "Wege"),
+        budget_line("4711", "B")},
+       R"(The base data holds two Haushaltsstellen with the key "4713": "4713 Straßen" and )"
+       R"("4713 Wege"; nothing was synchronised)"},
+      {{budget_line("4714", "INAKTIV Alt"), budget_line("4714", "Neu")},
+       R"(The base data holds two Haushaltsstellen with the key "4714": "4714 INAKTIV Alt" and )"
+       R"("4714 Neu"; nothing was synchronised)"},
+      {{budget_line("intern", "Eigene \"Verrechnung\"")},
+       R"(The base data holds two Haushaltsstellen with the key "intern": "intern Eigene )"
+       R"(\"Verrechnung\"" and "intern Interne Verrechnung"; nothing was synchronised)"},
+  };
+  for (const auto& c : cases) {
+    depot_.set_grist_rows("Haushaltstellen_Kostenstellen", c.rows);
+    for (const bool apply : {false, true}) {
+      const auto result = depot_.run(maybe_apply({"sync-hhst", "--project", "bauhof"}, apply));
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(mask_timestamps(result.err), final_report(c.error));
+    }
+  }
+  // Not even --apply connected to the database (its log line is missing above).
+  EXPECT_EQ(option_values(), options);
+}
+
 TEST_F(SyncHhstTest, StopsAndReportedFailures) {
   const auto unknown = depot_.run({"sync-hhst", "--project", "nirgends", "--apply"});
   EXPECT_EQ(unknown.exit_status, 1);

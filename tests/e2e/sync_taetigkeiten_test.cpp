@@ -121,6 +121,32 @@ TEST_F(SyncTaetigkeitenTest, ApplyInOrderDeletionsChangesAdditions) {
   EXPECT_THAT(again.out, HasSubstr("additions: [],\n    changes: [],\n    deletions: [],\n"));
 }
 
+// Two activities of one number would be renamed back and forth on every --apply: the run ends
+// before it prints or writes anything, whatever the database holds of that number.
+TEST_F(SyncTaetigkeitenTest, BaseDataWithTwoActivitiesOfOneNumberIsRefused) {
+  depot_.db().exec(
+      "INSERT INTO enumerations (name, position, type, active, created_at, updated_at) VALUES "
+      "('005: Mähen', 1, 'TimeEntryActivity', true, now(), now())");
+  const Rows before = activities();
+  depot_.set_grist_rows("Taetigkeiten", {activity(1, "Kehren"), activity(5, "Mähen"),
+                                         activity(6, "Laub"), activity(5, "Rasen")});
+  for (const bool apply : {false, true}) {
+    const auto result =
+        depot_.run(maybe_apply({"sync-taetigkeiten", "--project", "bauhof"}, apply));
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(mask_timestamps(result.err),
+              std::string(kOpening) + kClosed +
+                  final_report("The base data holds two Taetigkeiten with the key \"005\": "
+                               "\"005: Mähen\" and \"005: Rasen\"; nothing was synchronised"));
+  }
+  EXPECT_EQ(activities(), before);
+  // Only the reads of the activities reached the database.
+  for (const auto& statement : pgtest::logged_statements(depot_.db().name(), 2)) {
+    EXPECT_EQ(statement.parameters, "parameters: $1 = 'TimeEntryActivity'");
+  }
+}
+
 TEST_F(SyncTaetigkeitenTest, NeedsTheDatabaseInEveryRun) {
   for (const bool apply : {false, true}) {
     std::vector<std::string> args{"sync-taetigkeiten", "--project", "bauhof"};

@@ -25,6 +25,11 @@ std::string dauerauftrag_subject(std::int32_t year, std::uint64_t number, std::s
 // digits, number, name of at least one character). Compiled once, on first use.
 const re2::RE2& dauerauftrag_subject_regex();
 
+// Whether a standing order's name comes back unchanged from the subject written for a year of
+// four digits. An empty name or one with a line feed does not, so such a standing order would
+// not be recognised as existing and would be created again on every run.
+bool dauerauftrag_text_recognisable(std::string_view text);
+
 // An existing work package whose subject has the standing-order form.
 struct ParsedDauerauftrag {
   werkmolch_openproject::OpenProjectWorkPackage work_package;
@@ -45,9 +50,8 @@ void collect_existing_dauerauftrag_numbers(std::vector<ParsedDauerauftrag> found
 
 // The body that creates the standing order's work package of `year`: its subject, start date
 // 1 January and due date 31 December of the year, and the default links (type 1, status 1,
-// priority 2). A year outside the range of calendar dates (-262143 to 262142, and within that
-// what platform::CalendarDate holds, -32767 to 32767) throws the general error value
-// "year to be in range (got year: <year>)".
+// priority 2). A year outside the range of calendar dates (-262143 to 262142) throws the
+// general error value "year to be in range (got year: <year>)".
 werkmolch_openproject::OpenProjectNewWorkPackage new_work_package(
     const bauhof_basisdaten::GristDauerauftrag& dauerauftrag, std::int32_t year);
 

@@ -18,7 +18,7 @@ class CalendarDate {
   CalendarDate() = default;
 
   // The date for the given fields, or nullopt when the month or day does not exist (leap years
-  // included) or the year lies outside -32767 to 32767.
+  // included) or the year lies outside -262143 to 262142.
   static std::optional<CalendarDate> from_ymd(int year, unsigned month, unsigned day);
 
   // Reads exactly "YYYY-MM-DD" (four, two and two ASCII digits); anything else is refused with a
@@ -26,7 +26,7 @@ class CalendarDate {
   static std::expected<CalendarDate, std::string> parse(std::string_view text);
 
   // The date `days` after 1970-01-01 (negative: before it); the result must lie within the
-  // years -32767 to 32767.
+  // years -262143 to 262142.
   static CalendarDate from_days_since_epoch(std::int64_t days);
 
   int year() const { return year_; }
@@ -37,7 +37,8 @@ class CalendarDate {
   // The date `days` later (earlier for a negative count).
   CalendarDate add_days(std::int64_t days) const;
 
-  // "YYYY-MM-DD"; years outside 0 to 9999 carry a sign and as many digits as they need.
+  // "YYYY-MM-DD"; years outside 0 to 9999 carry a sign and at least four digits
+  // ("+32768-01-01", "-0001-12-31").
   std::string to_string() const;
 
   friend auto operator<=>(const CalendarDate&, const CalendarDate&) = default;

@@ -20,6 +20,15 @@ inline constexpr const char* kOpening =
 inline constexpr const char* kClosed =
     "[TIMESTAMP INFO  werkmolch_openproject_db::handle] Database connection closed.\n";
 
+// `args`, followed by "--apply" when `apply` is set: for the runs that must end alike with and
+// without it.
+inline std::vector<std::string> maybe_apply(std::vector<std::string> args, bool apply) {
+  if (apply) {
+    args.emplace_back("--apply");
+  }
+  return args;
+}
+
 // The depot's three outside systems for the tests of the subcommands that change OpenProject:
 // the fake OpenProject with the project "bauhof" (id 7), the fake Grist, and a database of its
 // own in the throwaway PostgreSQL cluster. Like the real OpenProject, the fake's work-package

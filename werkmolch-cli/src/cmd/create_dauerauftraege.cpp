@@ -90,6 +90,21 @@ Scan scan(std::vector<GristDauerauftrag> dauerauftraege, const ProjectMap& proje
   return result;
 }
 
+// A standing order whose name its subject cannot carry back would be created anew on every run,
+// so the run ends before anything is created, dry run or not.
+void refuse_unrecognisable(const std::vector<Chosen>& chosen) {
+  for (const auto& entry : chosen) {
+    const auto& dauerauftrag = entry.dauerauftrag;
+    if (!bauhof::dauerauftrag_text_recognisable(dauerauftrag.text)) {
+      throw platform::Error(
+          fmt::format("Not creating Dauerauftrag #{} with the text {}: an empty text or a line "
+                      "feed in it keeps its work package from being recognised, and every run "
+                      "would create it again",
+                      dauerauftrag.dauerauftrag_id, platform::quoted(dauerauftrag.text)));
+    }
+  }
+}
+
 void create(bauhof::ProjektHandle& projekt, const Config& config, std::vector<Chosen> chosen,
             std::int32_t year) {
   if (!config.openproject_db) {
@@ -114,6 +129,7 @@ void run(const Config& config, const Arguments& arguments) {
       rows_as(basisdaten.dauerauftraege(), [](GristDauerauftrag row) { return row; });
   const auto existing = existing_numbers(projekt, projects, arguments.year);
   auto result = scan(std::move(dauerauftraege), projects, existing, arguments);
+  refuse_unrecognisable(result.chosen);
   const std::size_t to_create = result.chosen.size();
 
   if (!arguments.apply) {

@@ -2,6 +2,7 @@
 
 #include "cmd/basisdaten.hpp"
 #include "cmd/print_diff.hpp"
+#include "cmd/refuse_shared_key.hpp"
 #include "cmd/sync_start.hpp"
 #include "config.hpp"
 
@@ -59,6 +60,7 @@ void run(const Config& config, const sync::Arguments& arguments) {
 
   const auto old_list = projekt.haushaltsstellen();
   const auto new_list = wanted_haushaltsstellen(basisdaten);
+  refuse_shared_key(new_list, "Haushaltsstellen");
   const auto diff = listdiff::list_diff(old_list, new_list);
   print_diff(diff);
   if (!arguments.apply) {

@@ -2,6 +2,7 @@
 
 #include "cmd/basisdaten.hpp"
 #include "cmd/print_diff.hpp"
+#include "cmd/refuse_shared_key.hpp"
 #include "cmd/sync_start.hpp"
 #include "config.hpp"
 
@@ -47,6 +48,7 @@ void run(const Config& config, const sync::Arguments& arguments) {
 
   const auto old_list = projekt.taetigkeiten();
   const auto new_list = rows_as(basisdaten.taetigkeiten(), &Taetigkeit::from_grist);
+  refuse_shared_key(new_list, "Taetigkeiten");
   const auto diff = listdiff::list_diff(old_list, new_list);
   LOG_DEBUG(kTarget, "Neu: {}", platform::debug_list(new_list).one_line());
   print_diff(diff);
