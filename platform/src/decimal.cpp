@@ -185,6 +185,28 @@ Wide divide_pow10_half_even(Wide value, std::uint32_t digits) {
   return value;
 }
 
+// The parts of a value that is exact as `magnitude` at `scale` (possibly above 28): unchanged
+// when that fits, else rounded half to even at the largest scale at which the mantissa fits
+// (rounding up may need one more digit). Only a whole part beyond the mantissa overflows.
+struct Fitted {
+  U128 mantissa;
+  std::uint32_t scale;
+};
+
+Fitted fit_rounded(const Wide& magnitude, std::uint32_t scale) {
+  if (scale <= Decimal::kMaxScale && magnitude.fits_mantissa()) {
+    return {magnitude.low128(), scale};
+  }
+  const std::uint32_t first = scale > Decimal::kMaxScale ? scale - Decimal::kMaxScale : 1;
+  for (std::uint32_t dropped = first; dropped <= scale; ++dropped) {
+    const Wide rounded = divide_pow10_half_even(magnitude, dropped);
+    if (rounded.fits_mantissa()) {
+      return {rounded.low128(), scale - dropped};
+    }
+  }
+  overflow();
+}
+
 }  // namespace
 
 Decimal::Decimal(bool negative, U128 mantissa, std::uint32_t scale)
@@ -206,7 +228,7 @@ Decimal Decimal::from_parts(bool negative, U128 mantissa, std::uint32_t scale) {
 
 namespace {
 
-// a + b or a - b (`subtract`) at the larger scale.
+// a + b or a - b (`subtract`) at the larger scale, or rounded to the largest that fits.
 Decimal add_signed(const Decimal& a, const Decimal& b, bool subtract, auto make) {
   const std::uint32_t scale = std::max(a.scale(), b.scale());
   const Wide left = raised(a.mantissa(), scale - a.scale());
@@ -225,10 +247,8 @@ Decimal add_signed(const Decimal& a, const Decimal& b, bool subtract, auto make)
     magnitude = right - left;
     negative = right_negative;
   }
-  if (!magnitude.fits_mantissa()) {
-    overflow();
-  }
-  return make(negative, magnitude.low128(), scale);
+  const Fitted fitted = fit_rounded(magnitude, scale);
+  return make(negative, fitted.mantissa, fitted.scale);
 }
 
 }  // namespace
@@ -247,19 +267,8 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
   }
   const bool negative = a.negative_ != b.negative_;
   const Wide product = Wide(a.mantissa_) * Wide(b.mantissa_);
-  const std::uint32_t scale = a.scale_ + b.scale_;
-  if (scale <= Decimal::kMaxScale && product.fits_mantissa()) {
-    return Decimal(negative, product.low128(), scale);
-  }
-  // Drop as few digits as make the product fit; rounding up may need one more.
-  const std::uint32_t first = scale > Decimal::kMaxScale ? scale - Decimal::kMaxScale : 1;
-  for (std::uint32_t dropped = first; dropped <= scale; ++dropped) {
-    const Wide rounded = divide_pow10_half_even(product, dropped);
-    if (rounded.fits_mantissa()) {
-      return Decimal(negative, rounded.low128(), scale - dropped);
-    }
-  }
-  overflow();
+  const Fitted fitted = fit_rounded(product, a.scale_ + b.scale_);
+  return Decimal(negative, fitted.mantissa, fitted.scale);
 }
 
 Decimal operator/(const Decimal& a, const Decimal& b) {

@@ -65,6 +65,46 @@ TEST(DecimalTest, AdditionAndSubtractionKeepTheLargerScale) {
   EXPECT_FALSE((dec(-5) + dec(5)).is_negative());
 }
 
+// A sum or difference that is too long for the mantissa at the larger scale gives up as few
+// fractional digits as it must, rounding half to even like a product.
+TEST(DecimalTest, SumsAndDifferencesAtTheScaleEdgeRoundHalfToEven) {
+  struct Case {
+    Decimal result;
+    std::string text;
+  };
+  const Decimal top28 = max_mantissa(28);  // 7.9228162514264337593543950335
+  const Case cases[] = {
+      {top28 + dec(0, 28), "7.9228162514264337593543950335"},
+      {top28 + dec(1, 28), "7.922816251426433759354395034"},
+      {top28 + dec(10, 28), "7.922816251426433759354395034"},  // ...0345: half, 4 stays
+      {top28 + dec(20, 28), "7.922816251426433759354395036"},  // ...0355: half, 5 goes up
+      {top28 - dec(-20, 28), "7.922816251426433759354395036"},
+      {dec(0) - top28 - dec(1, 28), "-7.922816251426433759354395034"},
+      {dec(-20, 28) - top28, "-7.922816251426433759354395036"},
+      {top28 + top28, "15.845632502852867518708790067"},
+      {top28 + dec(1), "8.922816251426433759354395034"},
+      {max_mantissa(1) + dec(6, 1), "7922816251426433759354395034"},
+      {max_mantissa(0) + dec(4, 1), "79228162514264337593543950335"},
+      {max_mantissa(0) - dec(5, 1), "79228162514264337593543950334"},  // ...334.5: 4 stays
+      {top28 - dec(1, 28), "7.9228162514264337593543950334"},          // fits: exact
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.result.to_string(), c.text);
+  }
+}
+
+// The rounding error of 2,900 lines of 1000 s at 0.01 each: every line adds
+// -0.0027777777777777777777777778, and past about -7.92 the sum no longer fits at scale 28.
+TEST(DecimalTest, LongSumOfValuesAtScale28DoesNotOverflow) {
+  const Decimal cost = dec(1000) / dec(3600) * dec(1, 2);
+  ASSERT_EQ(cost.to_string(), "0.0027777777777777777777777778");
+  Decimal error;
+  for (int line = 0; line < 2900; ++line) {
+    error = error + (cost.round_half_away_from_zero(2) - cost);
+  }
+  EXPECT_EQ(error.to_string(), "-8.055555555555555555555555629");
+}
+
 TEST(DecimalTest, MultiplicationAddsScalesOrRoundsHalfToEven) {
   struct Case {
     Decimal result;
@@ -173,6 +213,8 @@ TEST(DecimalTest, OverflowAndDivisionByZeroAreErrorsNeverWraps) {
   };
   const Decimal big = max_mantissa(0);
   EXPECT_EQ(message([&] { return big + dec(1); }), "decimal overflow");
+  // ...335.5 rounds to the even 2^96, which does not fit.
+  EXPECT_EQ(message([&] { return big + dec(5, 1); }), "decimal overflow");
   EXPECT_EQ(message([&] { return dec(0) - big - dec(1); }), "decimal overflow");
   EXPECT_EQ(message([&] { return big * dec(2); }), "decimal overflow");
   EXPECT_EQ(message([&] { return big / dec(5, 1); }), "decimal overflow");

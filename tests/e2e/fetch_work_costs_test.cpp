@@ -203,6 +203,67 @@ TEST(FetchWorkCostsTest, WithoutProjectsNothingIsRequestedAndTheTableIsEmpty) {
   EXPECT_TRUE(depot.op.requests().empty());
 }
 
+// Each row shows its title's whole seconds exactly, even where the hours end in a rounded digit.
+TEST(FetchWorkCostsTest, TableRowsShowTheBookedSecondsExactly) {
+  WorkCostsDepot depot;
+  depot.entry(30, 43, 108, "2024-01-07", "PT20M");  // 1.9 Y: 4800 s
+  depot.entry(31, 43, 109, "2024-01-08", "PT7S");   // 3.1 Z: 3607 s
+  depot.entry(32, 43, 106, "2024-01-09", "PT4S");   // A/2 Hedge: 4 s
+  WorkCostsCommand command;
+  command.projects = {"gruen"};
+  const auto result = depot.run(command, {});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            kTableHead +
+                "    1h 00m 00s |        45.00 EUR | 1.02.03 North yard | 45.00 EUR / h\n"
+                "    1h 20m 00s |        60.00 EUR | 1.9 Y | 45.00 EUR / h\n"
+                "    1h 00m 07s |        45.09 EUR | 3.1 Z | 45.00 EUR / h\n"
+                "    0h 16m 40s |        12.50 EUR | A/1 Lawn | 45.00 EUR / h\n"
+                "    0h 00m 04s |         0.05 EUR | A/2 Hedge | 45.00 EUR / h\n" +
+                kRule + "    3h 36m 51s |       162.64 EUR | Total | 45 EUR / h\n");
+}
+
+// 2,900 titles of 1000 s at one cent: each line's cost 0.0027777777777777777777777778 rounds to
+// 0.00, and the rounding error they add up to no longer fits at 28 places; it is rounded, the
+// run goes on and writes the invoice.
+TEST(FetchWorkCostsTest, ManySmallRoundingErrorsAddUpWithoutOverflow) {
+  constexpr std::uint64_t kTitles = 2900;
+  constexpr std::uint64_t kFirstId = 1000;
+  fakes::FakeOpenProject op;
+  op.set_page_size(1000);
+  op.add_project({42, "bauhof", "Bauhof"});
+  std::vector<std::pair<std::string, std::string>> options;
+  for (std::uint64_t i = 0; i < kTitles; ++i) {
+    options.emplace_back(op.api_path(fmt::format("custom_options/{}", i)),
+                         fmt::format("T{:04}", i));
+  }
+  op.add_custom_field({7, "Kostenstelle", "CustomOption", fakes::FakeCustomField::links(options)});
+  op.generate_work_packages(42, kTitles, kFirstId, [&](std::uint64_t id) {
+    auto wp = fakes::default_work_package(id);
+    wp.extra_links["customField7"] = {{"href", options[id - kFirstId].first}};
+    return wp;
+  });
+  for (std::uint64_t i = 0; i < kTitles; ++i) {
+    op.add_time_entry(FakeTimeEntry{i + 1, 42, kFirstId + i, "2024-01-10", "PT16M40S", "", {}});
+  }
+  const TempDir dir;
+  WorkCostsCommand command;
+  command.rate = "0,01 EUR";
+  command.output = dir.path() / "invoice.xml";
+  const auto result = run_cli_against(op, command.args());
+
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(
+      mask_timestamps(result.err),
+      work_costs_log("INFO", "Collecting data for project: bauhof") +
+          work_costs_log("INFO", "Accumulated rounding error is: -8.055555555555555555555555629"));
+  const auto rows = lines_of(result.out);
+  ASSERT_EQ(rows.size(), kTitles + 4);
+  EXPECT_EQ(rows[2], "    0h 16m 40s |         0.00 EUR | T0000 | 0.01 EUR / h\n");
+  EXPECT_EQ(rows.back(), "  805h 33m 20s |         0.00 EUR | Total | 0.01 EUR / h\n");
+  EXPECT_TRUE(std::filesystem::exists(command.output));
+}
+
 TEST(FetchWorkCostsTest, AnUnknownSlugStopsWithStatusOne) {
   const WorkCostsDepot depot;
   WorkCostsCommand command;

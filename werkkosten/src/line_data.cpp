@@ -54,13 +54,16 @@ PricedLines price_lines(const CollectedTime& collected, const Decimal& rate) {
 }
 
 std::string cost_line_text(const LineData& line) {
-  const Decimal sixty(60, 0);
-  const Decimal seconds = line.hours * Decimal(3600, 0);
-  const Decimal minutes = seconds / sixty;
+  // The hours are whole seconds / 3600 with the last of up to 28 digits rounded, so times 3600
+  // they lie far closer than half a second to those seconds; taking minutes and seconds from the
+  // unrounded product would show 1h 20m as 1h 20m 59s.
+  const Decimal hour(3600, 0);
+  const Decimal minute(60, 0);
+  const Decimal seconds = (line.hours * hour).round_half_away_from_zero(0);
   return fmt::format("{:>5}h {:0>2}m {:0>2}s | {:>12} EUR | {} | {} EUR / h\n",
-                     line.hours.floor().to_string(), (minutes % sixty).floor().to_string(),
-                     (seconds % sixty).floor().to_string(), line.cost.to_string(), line.group_title,
-                     line.item_net_price.to_string());
+                     (seconds / hour).floor().to_string(),
+                     (seconds % hour / minute).floor().to_string(), (seconds % minute).to_string(),
+                     line.cost.to_string(), line.group_title, line.item_net_price.to_string());
 }
 
 LineData total_line(const CollectedTime& collected, const Decimal& sum, EuroCent rate) {

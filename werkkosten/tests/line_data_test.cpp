@@ -1,7 +1,9 @@
 #include <werkkosten/line_data.hpp>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace werkkosten {
@@ -30,10 +32,10 @@ TEST(LineDataTest, PricesRoundsAndWritesEachLine) {
        "    0h 16m 40s |        12.50 EUR | A | 45.00 EUR / h\n"},
       {4, 4500, "B",
        R"(LineData { group_title: "B", hours: 0.0011111111111111111111111111, cost: 0.05, item_net_price: 45.00 })",
-       "    0h 00m 03s |         0.05 EUR | B | 45.00 EUR / h\n"},
+       "    0h 00m 04s |         0.05 EUR | B | 45.00 EUR / h\n"},
       {30000, 4500, "C",
        R"(LineData { group_title: "C", hours: 8.333333333333333333333333333, cost: 375.00, item_net_price: 45.00 })",
-       "    8h 19m 59s |       375.00 EUR | C | 45.00 EUR / h\n"},
+       "    8h 20m 00s |       375.00 EUR | C | 45.00 EUR / h\n"},
       {7200, 4550, "D \"quoted\"",
        R"(LineData { group_title: "D \"quoted\"", hours: 2, cost: 91.00, item_net_price: 45.50 })",
        "    2h 00m 00s |        91.00 EUR | D \"quoted\" | 45.50 EUR / h\n"},
@@ -88,6 +90,31 @@ TEST(LineDataTest, SumsRoundedCostsAndSortsTitlesByBytes) {
   EXPECT_EQ(priced.sum.to_string(), "12.73");
 }
 
+// Hours, minutes and seconds of a row are the line's whole seconds, never one second less or a
+// minute more for hours whose last digit was rounded.
+TEST(CostTableTest, RowsShowTheWholeSecondsOfTheirLine) {
+  const Decimal rate = hourly_rate(EuroCent{4500});
+  const auto row_time = [&](std::uint64_t seconds) {
+    const std::string row = cost_line_text(next_priced_line("T", {seconds, 0}, rate));
+    return row.substr(0, row.find(" | "));
+  };
+  EXPECT_EQ(row_time(4800), "    1h 20m 00s");
+  EXPECT_EQ(row_time(4), "    0h 00m 04s");
+  EXPECT_EQ(row_time(3607), "    1h 00m 07s");
+  EXPECT_EQ(row_time(76440), "   21h 14m 00s");
+  EXPECT_EQ(row_time(4980), "    1h 23m 00s");
+  // Every second and minute of the clock, over two days, and the largest durations.
+  std::vector<std::uint64_t> seconds;
+  for (std::uint64_t s = 0; s < 48 * 3600; s += 59) {
+    seconds.push_back(s);
+  }
+  seconds.insert(seconds.end(), {3600 * 123456 - 1, 999'999'999'999, UINT64_MAX - 1, UINT64_MAX});
+  for (const auto s : seconds) {
+    EXPECT_EQ(row_time(s), fmt::format("{:5}h {:02}m {:02}s", s / 3600, s % 3600 / 60, s % 60))
+        << s;
+  }
+}
+
 TEST(CostTableTest, NoLinesGiveTheFrameAndAZeroTotalRow) {
   const CollectedTime collected;
   const auto priced = price_lines(collected, hourly_rate(EuroCent{4500}));
@@ -101,17 +128,16 @@ TEST(CostTableTest, NoLinesGiveTheFrameAndAZeroTotalRow) {
                 "    0h 00m 00s |            0 EUR | Total | 45 EUR / h\n"}));
 }
 
-// Each line drops its 0.6 s, the total row counts 3599 whole seconds; their hours end in a
-// rounded-down digit, so the seconds column shows one second less (58, not 59).
+// Each line drops its 0.6 s, the total row counts 3599 whole seconds.
 TEST(CostTableTest, TotalRowTakesTheWholeSecondsOfTheSummedDurations) {
   CollectedTime collected;
   add_time_entry(collected, {1799, 600'000'000}, "A");
   add_time_entry(collected, {1799, 600'000'000}, "B");
   const auto priced = price_lines(collected, hourly_rate(EuroCent{4550}));
   EXPECT_EQ(cost_line_text(total_line(collected, priced.sum, EuroCent{4550})),
-            "    0h 59m 58s |        45.48 EUR | Total | 45.5 EUR / h\n");
+            "    0h 59m 59s |        45.48 EUR | Total | 45.5 EUR / h\n");
   EXPECT_EQ(cost_line_text(priced.lines[0]),
-            "    0h 29m 58s |        22.74 EUR | A | 45.50 EUR / h\n");
+            "    0h 29m 59s |        22.74 EUR | A | 45.50 EUR / h\n");
 }
 
 }  // namespace

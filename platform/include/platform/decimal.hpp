@@ -14,8 +14,9 @@ __extension__ typedef unsigned __int128 DecimalMantissa;
 // operations below fix the scale of every result, so a document shows the same digits on every
 // machine. Zero is never negative.
 //
-// A result that does not fit the 96-bit mantissa at any allowed scale throws the general error
-// value "decimal overflow"; nothing ever wraps. Dividing by zero throws "decimal division by
+// A result that does not fit the 96-bit mantissa at any allowed scale, even rounded to a whole
+// number (2^96, about 7.9 x 10^28, or more), throws the general error value "decimal overflow";
+// nothing ever wraps. Dividing by zero throws "decimal division by
 // zero".
 class Decimal {
  public:
@@ -34,7 +35,9 @@ class Decimal {
   std::uint32_t scale() const { return scale_; }
   DecimalMantissa mantissa() const { return mantissa_; }
 
-  // Exact; the scale is the larger of the two.
+  // Exact at the larger of the two scales when that fits; otherwise rounded half to even at the
+  // largest scale at which it fits (a long sum of values at scale 28 gives up fractional digits
+  // as its whole part grows).
   friend Decimal operator+(const Decimal& a, const Decimal& b);
   friend Decimal operator-(const Decimal& a, const Decimal& b);
   // Zero (scale 0) when either is zero; otherwise exact at the sum of the scales when that fits,

@@ -50,8 +50,8 @@ struct PricedLines {
 PricedLines price_lines(const CollectedTime& collected, const platform::Decimal& rate);
 
 // One row of the cost table, with its line break:
-// "    1h 30m 00s |        67.50 EUR | 1.02.03 North yard | 45.00 EUR / h". Minutes and seconds
-// come from the decimal hours, so hours rounded down in their last digit show one second less.
+// "    1h 30m 00s |        67.50 EUR | 1.02.03 North yard | 45.00 EUR / h". Hours, minutes and
+// seconds are the line's whole seconds exactly (its hours times 3600, rounded to a whole number).
 std::string cost_line_text(const LineData& line);
 
 // The "Total" row's line: the hours of the collected total, the invoice sum and the rate in
