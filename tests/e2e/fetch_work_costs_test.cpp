@@ -333,6 +333,19 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
        "The workPackage link of time entry 21 has no href",
        {},
        true},
+      // Pages that overlap would count the same booked time again.
+      {"server ignores the offset",
+       [](WorkCostsDepot& d, WorkCostsCommand&) { d.op.set_ignore_offset(true); },
+       "Time entry 1 on page 2 (offset=2) was already collected from page 1: the server's pages "
+       "overlap",
+       {},
+       true},
+      {"entry listed again on a later page",
+       [](WorkCostsDepot& d, WorkCostsCommand&) { d.entry(2, 42, 100, "2024-01-11", "PT0.5S"); },
+       "Time entry 2 on page 4 (offset=4) was already collected from page 1: the server's pages "
+       "overlap",
+       {},
+       true},
       {"custom-field member is no link",
        [](WorkCostsDepot& d, WorkCostsCommand&) {
          d.work_package(42, 110, "Kaputt", "text");

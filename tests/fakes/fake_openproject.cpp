@@ -81,6 +81,7 @@ struct FakeOpenProject::State {
 
   mutable std::mutex mutex;
   std::uint64_t page_size = 20;
+  bool ignore_offset = false;
   std::optional<std::string> expected_authorization;
   std::vector<ProjectData> projects;
   std::vector<FakeTimeEntry> time_entries;
@@ -93,6 +94,9 @@ struct FakeOpenProject::State {
   ProjectData* project(std::string_view id_text);
   std::optional<std::pair<FakeWorkPackage, const ProjectData*>> work_package(std::uint64_t id);
 
+  // The index range of the elements that answer `page`.
+  std::pair<std::uint64_t, std::uint64_t> elements_of(openproject_query::PageRequest page,
+                                                      std::uint64_t total) const;
   CannedResponse projects_page(const RecordedRequest& request);
   CannedResponse work_packages_page(const RecordedRequest& request, const ProjectData& data);
   CannedResponse time_entries_page(const RecordedRequest& request);
@@ -168,12 +172,20 @@ std::optional<std::pair<FakeWorkPackage, const ProjectData*>> FakeOpenProject::S
   return std::nullopt;
 }
 
+std::pair<std::uint64_t, std::uint64_t> FakeOpenProject::State::elements_of(
+    openproject_query::PageRequest page, std::uint64_t total) const {
+  if (ignore_offset) {
+    page.page = 1;
+  }
+  return page_range(page, total);
+}
+
 CannedResponse FakeOpenProject::State::projects_page(const RecordedRequest& request) {
   const auto page = page_request(request, page_size);
   if (!page) {
     return invalid_query("Offset must be a positive integer.");
   }
-  const auto [first, last] = page_range(*page, projects.size());
+  const auto [first, last] = elements_of(*page, projects.size());
   nlohmann::json elements = nlohmann::json::array();
   for (std::uint64_t i = first; i < last; ++i) {
     elements.push_back(json::project(projects[i].project, api));
@@ -188,7 +200,7 @@ CannedResponse FakeOpenProject::State::work_packages_page(const RecordedRequest&
   if (!page) {
     return invalid_query("Offset must be a positive integer.");
   }
-  const auto [first, last] = page_range(*page, data.total());
+  const auto [first, last] = elements_of(*page, data.total());
   nlohmann::json elements = nlohmann::json::array();
   for (std::uint64_t i = first; i < last; ++i) {
     elements.push_back(json::work_package(data.at(i), data.project, api));
@@ -209,7 +221,7 @@ CannedResponse FakeOpenProject::State::time_entries_page(const RecordedRequest& 
       matching.push_back(&entry);
     }
   }
-  const auto [first, last] = page_range(*page, matching.size());
+  const auto [first, last] = elements_of(*page, matching.size());
   nlohmann::json elements = nlohmann::json::array();
   for (std::uint64_t i = first; i < last; ++i) {
     elements.push_back(json::time_entry(*matching[i], api));
@@ -297,6 +309,11 @@ std::string FakeOpenProject::api_url(std::string_view relative) const {
 void FakeOpenProject::set_page_size(std::uint64_t page_size) {
   std::lock_guard lock(state_->mutex);
   state_->page_size = page_size;
+}
+
+void FakeOpenProject::set_ignore_offset(bool ignore) {
+  std::lock_guard lock(state_->mutex);
+  state_->ignore_offset = ignore;
 }
 
 void FakeOpenProject::require_api_key(std::string api_key) {

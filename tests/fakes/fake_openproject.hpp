@@ -103,6 +103,9 @@ class FakeOpenProject {
 
   // Elements per page (default 20).
   void set_page_size(std::uint64_t page_size);
+  // Serves every collection page with the first page's elements while the answer's offset
+  // still names the page asked for: a server that ignores the query pair "offset".
+  void set_ignore_offset(bool ignore);
   // Answers requests whose basic authentication is not user "apikey" with this password with 401.
   void require_api_key(std::string api_key);
 

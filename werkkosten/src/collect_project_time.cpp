@@ -107,6 +107,25 @@ void collect_entry(const OpenProjectHandle& handle, const CollectionArguments& a
   add_time_entry(collected, duration, std::move(*title));
 }
 
+// The page each time entry of one project was first seen on. A server whose pages overlap (one
+// that ignores the offset and answers every page alike, say) would otherwise have the same
+// booked time counted again, and the invoice would charge it twice.
+class SeenEntries {
+ public:
+  void check(std::uint64_t entry_id, std::uint64_t page) {
+    const auto [seen, inserted] = first_page_.try_emplace(entry_id, page);
+    if (!inserted) {
+      throw platform::Error(fmt::format(
+          "Time entry {} on page {} (offset={}) was already collected from page {}: the server's "
+          "pages overlap",
+          entry_id, page, page, seen->second));
+    }
+  }
+
+ private:
+  std::unordered_map<std::uint64_t, std::uint64_t> first_page_;
+};
+
 }  // namespace
 
 std::vector<OpenProjectFilterSet> project_filter_sets(std::uint64_t project_id,
@@ -126,10 +145,12 @@ void collect_project_time(const OpenProjectHandle& handle, const CollectionArgum
                           const std::vector<OpenProjectFilterSet>& filters,
                           CollectedTime& collected, std::uint64_t project_id) {
   const Grouping grouping = project_grouping(handle, arguments.group_by_custom_field, project_id);
+  SeenEntries seen;
   std::uint64_t page = 1;
   for (;;) {
     const auto answer = handle.time_entries(page, filters);
     for (const auto& entry : answer._embedded.elements) {
+      seen.check(entry.id, page);
       collect_entry(handle, arguments, grouping, entry, collected);
     }
     const auto next = werkmolch_openproject::next_page(page, answer);

@@ -62,7 +62,8 @@ std::string_view trim_white_space(std::string_view text) {
 std::string sanitize_name_part(std::string_view text) {
   std::string out;
   for (const char c : trim_white_space(text)) {
-    if (c == '/' || c == '_' || c == ' ') {
+    // NUL ends a path for the system calls, so it could cut a name short.
+    if (c == '/' || c == '_' || c == ' ' || c == '\0') {
       out.push_back('-');
     } else if (c == '&') {
       out += "-und-";

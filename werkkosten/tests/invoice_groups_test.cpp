@@ -23,6 +23,10 @@ TEST(SanitizeNamePartTest, ReplacesSeparatorsAndTrimsWhiteSpace) {
       {"", ""},
       {"\u2003", ""},
       {"O'Neil", "O'Neil"},
+      {std::string("47\0"
+                   "11/x",
+                   7),
+       "47-11-x"},  // NUL would cut the path short
   };
   for (const auto& [text, name] : cases) {
     EXPECT_EQ(sanitize_name_part(text), name) << text;

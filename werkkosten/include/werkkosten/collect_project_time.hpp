@@ -33,8 +33,10 @@ std::vector<werkmolch_openproject::OpenProjectFilterSet> project_filter_sets(
 // (one request per entry, nothing cached), finds its group title from the work package's link
 // for the grouping field among the field's allowed values, applies the prefix rules and adds
 // the rest to `collected`. Entries without a work package are passed over silently; entries
-// without a group are logged as errors when they carry time, and the run goes on. Throws the
-// client's errors and the general error value.
+// without a group are logged as errors when they carry time, and the run goes on. A time entry
+// id met a second time within the project (pages that overlap) ends the collection with the
+// general error value before that entry is counted again. Throws the client's errors and the
+// general error value.
 void collect_project_time(const werkmolch_openproject::OpenProjectHandle& handle,
                           const CollectionArguments& arguments,
                           const std::vector<werkmolch_openproject::OpenProjectFilterSet>& filters,

@@ -14,9 +14,9 @@
 namespace werkkosten {
 
 // A part of a file or directory name made from a text: white space (Unicode White_Space) cut
-// at both ends, then "/", "_" and the blank each replaced by "-" and "&" by "-und-"; everything
-// else, white space inside included, stays. "A & B" gives "A--und--B"; "a_b" and "a-b" both give
-// "a-b".
+// at both ends, then "/", "_", the blank and NUL each replaced by "-" and "&" by "-und-";
+// everything else, white space inside included, stays. "A & B" gives "A--und--B"; "a_b" and "a-b"
+// both give "a-b".
 std::string sanitize_name_part(std::string_view text);
 
 // Whether a group gets its invoice: an absent or empty filter passes every key, any other only
