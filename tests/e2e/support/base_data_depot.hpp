@@ -54,6 +54,8 @@ class BaseDataDepot {
   ProcessResult run(const std::vector<std::string>& args, bool with_database = true,
                     std::optional<std::string> log_filter = std::nullopt,
                     std::string_view db_section = "") const;
+  // The same run with the database section and `options` for the process.
+  ProcessResult run_with(const std::vector<std::string>& args, const ProcessOptions& options) const;
 
  private:
   fakes::FakeOpenProject openproject_;
