@@ -157,6 +157,12 @@ Slist header_lines(const HttpRequest& request) {
   return lines;
 }
 
+// Methods whose request may be sent twice with the effect of once.
+bool is_idempotent(std::string_view method) {
+  return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "PUT" ||
+         method == "DELETE";
+}
+
 bool scheme_is_http(std::string_view url) {
   return url.size() >= 7 && detail::equals_ignoring_case(url.substr(0, 7), "http://");
 }
@@ -272,6 +278,14 @@ void HttpClient::Impl::apply_method(const HttpRequest& request) {
   // Only GET without a body and POST are curl's own; every other token is sent as given.
   if (method != "POST" && (method != "GET" || request.body)) {
     set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  // curl sends a request again, unasked, when a kept connection it reused ends without an
+  // answer; the server may have acted on the first one (a work package created twice). A
+  // connection of its own, closed after each answer (so also every redirect's next request gets
+  // a new one), is never reused, so such a request fails instead of being resent.
+  if (!is_idempotent(method)) {
+    set(CURLOPT_FRESH_CONNECT, 1L);
+    set(CURLOPT_FORBID_REUSE, 1L);
   }
 }
 

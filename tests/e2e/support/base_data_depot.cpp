@@ -89,7 +89,7 @@ std::string BaseDataDepot::config(bool with_database, std::string_view db_sectio
     extra += fmt::format(R"(, "openproject_db": {})",
                          db_section.empty() ? db_.config_json() : std::string(db_section));
   }
-  return config_json(openproject_.base_url(), extra);
+  return config_json(openproject_base_url_.value_or(openproject_.base_url()), extra);
 }
 
 ProcessResult BaseDataDepot::run(const std::vector<std::string>& args, bool with_database,
