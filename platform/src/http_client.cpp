@@ -3,6 +3,7 @@
 #include "http_exchange.hpp"
 
 #include <platform/text.hpp>
+#include <platform/url.hpp>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -68,9 +69,9 @@ void check_proxy_url(const std::string& proxy_url) {
   const std::string_view name(scheme);
   if (name != "http" && name != "https" && name != "socks4" && name != "socks4a" &&
       name != "socks5" && name != "socks5h") {
-    throw HttpError(
-        HttpErrorKind::Setup,
-        fmt::format("error building the HTTP client: unsupported proxy scheme {}", quoted(name)));
+    throw HttpError(HttpErrorKind::Setup,
+                    fmt::format("error building the HTTP client: unsupported proxy scheme {}",
+                                platform::quoted(name)));
   }
 }
 
@@ -119,7 +120,8 @@ void append(Slist& list, const std::string& line) {
 
 [[noreturn]] void refuse(const HttpRequest& request, std::string_view reason) {
   throw HttpError(HttpErrorKind::InvalidRequest,
-                  fmt::format("error building request for url ({}): {}", request.url, reason));
+                  fmt::format("error building request for url ({}): {}",
+                              url_text_for_display(request.url), reason));
 }
 
 // The header lines curl sends besides its own Host, Accept and Content-Length. Values are never
@@ -128,7 +130,7 @@ Slist header_lines(const HttpRequest& request) {
   Slist lines;
   for (const auto& [name, value] : request.headers) {
     if (!is_token(name)) {
-      refuse(request, fmt::format("invalid header name {}", quoted(name)));
+      refuse(request, fmt::format("invalid header name {}", platform::quoted(name)));
     }
     if (!is_field_value(value)) {
       refuse(request, fmt::format("invalid value for header {}", name));
@@ -336,8 +338,9 @@ void HttpClient::Impl::fail(CURLcode code, const detail::Exchange& exchange,
   if (exchange.final_head_complete) {
     head = HttpAnswerHead{exchange.status, exchange.headers};
   }
-  throw HttpError(kind, fmt::format("{} url ({}): {}{}", phase, url, timed_out, reason), {},
-                  std::move(head));
+  throw HttpError(
+      kind, fmt::format("{} url ({}): {}{}", phase, url_text_for_display(url), timed_out, reason),
+      {}, std::move(head));
 }
 
 HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>()) {
@@ -360,7 +363,7 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 HttpResponse HttpClient::send(const HttpRequest& request) const {
   if (!is_token(request.method)) {
-    refuse(request, fmt::format("invalid HTTP method {}", quoted(request.method)));
+    refuse(request, fmt::format("invalid HTTP method {}", platform::quoted(request.method)));
   }
   Slist headers = header_lines(request);
   Impl& impl = *impl_;
