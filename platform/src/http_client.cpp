@@ -3,6 +3,7 @@
 #include "http_exchange.hpp"
 
 #include <platform/text.hpp>
+#include <platform/url.hpp>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -68,9 +69,9 @@ void check_proxy_url(const std::string& proxy_url) {
   const std::string_view name(scheme);
   if (name != "http" && name != "https" && name != "socks4" && name != "socks4a" &&
       name != "socks5" && name != "socks5h") {
-    throw HttpError(
-        HttpErrorKind::Setup,
-        fmt::format("error building the HTTP client: unsupported proxy scheme {}", quoted(name)));
+    throw HttpError(HttpErrorKind::Setup,
+                    fmt::format("error building the HTTP client: unsupported proxy scheme {}",
+                                platform::quoted(name)));
   }
 }
 
@@ -119,7 +120,8 @@ void append(Slist& list, const std::string& line) {
 
 [[noreturn]] void refuse(const HttpRequest& request, std::string_view reason) {
   throw HttpError(HttpErrorKind::InvalidRequest,
-                  fmt::format("error building request for url ({}): {}", request.url, reason));
+                  fmt::format("error building request for url ({}): {}",
+                              url_text_for_display(request.url), reason));
 }
 
 // The header lines curl sends besides its own Host, Accept and Content-Length. Values are never
@@ -128,7 +130,7 @@ Slist header_lines(const HttpRequest& request) {
   Slist lines;
   for (const auto& [name, value] : request.headers) {
     if (!is_token(name)) {
-      refuse(request, fmt::format("invalid header name {}", quoted(name)));
+      refuse(request, fmt::format("invalid header name {}", platform::quoted(name)));
     }
     if (!is_field_value(value)) {
       refuse(request, fmt::format("invalid value for header {}", name));
@@ -155,6 +157,12 @@ Slist header_lines(const HttpRequest& request) {
     append(lines, "Content-Type:");
   }
   return lines;
+}
+
+// Methods whose request may be sent twice with the effect of once.
+bool is_idempotent(std::string_view method) {
+  return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "PUT" ||
+         method == "DELETE";
 }
 
 bool scheme_is_http(std::string_view url) {
@@ -273,6 +281,14 @@ void HttpClient::Impl::apply_method(const HttpRequest& request) {
   if (method != "POST" && (method != "GET" || request.body)) {
     set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
+  // curl sends a request again, unasked, when a kept connection it reused ends without an
+  // answer; the server may have acted on the first one (a work package created twice). A
+  // connection of its own, closed after each answer (so also every redirect's next request gets
+  // a new one), is never reused, so such a request fails instead of being resent.
+  if (!is_idempotent(method)) {
+    set(CURLOPT_FRESH_CONNECT, 1L);
+    set(CURLOPT_FORBID_REUSE, 1L);
+  }
 }
 
 // Sets the handle up for `request` but for its URL, headers and callbacks. A reset drops every
@@ -322,8 +338,9 @@ void HttpClient::Impl::fail(CURLcode code, const detail::Exchange& exchange,
   if (exchange.final_head_complete) {
     head = HttpAnswerHead{exchange.status, exchange.headers};
   }
-  throw HttpError(kind, fmt::format("{} url ({}): {}{}", phase, url, timed_out, reason), {},
-                  std::move(head));
+  throw HttpError(
+      kind, fmt::format("{} url ({}): {}{}", phase, url_text_for_display(url), timed_out, reason),
+      {}, std::move(head));
 }
 
 HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>()) {
@@ -346,7 +363,7 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 HttpResponse HttpClient::send(const HttpRequest& request) const {
   if (!is_token(request.method)) {
-    refuse(request, fmt::format("invalid HTTP method {}", quoted(request.method)));
+    refuse(request, fmt::format("invalid HTTP method {}", platform::quoted(request.method)));
   }
   Slist headers = header_lines(request);
   Impl& impl = *impl_;

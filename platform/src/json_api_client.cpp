@@ -39,7 +39,7 @@ void check_answer(const Service& service, std::string_view method, const Url& ur
   if (!readable && service.unreadable_content_type_is_general_error) {
     throw Error(fmt::format(
         "failed to read the `Content-Type` HTTP header received from URL {} as text: {}",
-        url.text(), platform::quoted(*content_type)));
+        url.display_text(), platform::quoted(*content_type)));
   }
   if (!readable || !content_type->starts_with(service.content_type)) {
     service.raise(

@@ -9,20 +9,21 @@ namespace platform::json_api {
 
 std::string text(const UnexpectedStatusCode& failure, std::string_view service) {
   return fmt::format("Unexpected HTTP status {} while interacting with {} on URL {}, got text: {}",
-                     status_text(failure.status), service, failure.url.text(),
+                     status_text(failure.status), service, failure.url.display_text(),
                      platform::quoted_optional(failure.response_text));
 }
 
 std::string text(const MissingContentTypeHeader& failure, std::string_view) {
   return fmt::format("No `Content-Type` HTTP header received while interacting with URL {}",
-                     failure.url.text());
+                     failure.url.display_text());
 }
 
 std::string text(const UnexpectedContentTypeHeader& failure, std::string_view) {
   return fmt::format(
       "Unexpected `Content-Type` HTTP header received while interacting with URL {} "
       "(got: {}, expected: {})",
-      failure.url.text(), platform::quoted(failure.got), platform::quoted(failure.expected));
+      failure.url.display_text(), platform::quoted(failure.got),
+      platform::quoted(failure.expected));
 }
 
 std::string text(const ErrorParsingResponse&, std::string_view) {
@@ -55,18 +56,18 @@ std::vector<std::string> causes(const RequestError& failure) {
 
 std::string debug_form(const UnexpectedStatusCode& failure) {
   return fmt::format("UnexpectedStatusCode {{ url: {}, status: {}, response_text: {} }}",
-                     platform::quoted(failure.url.text()), failure.status,
+                     platform::quoted(failure.url.display_text()), failure.status,
                      platform::quoted_optional(failure.response_text));
 }
 
 std::string debug_form(const MissingContentTypeHeader& failure) {
   return fmt::format("MissingContentTypeHeader {{ url: {} }}",
-                     platform::quoted(failure.url.text()));
+                     platform::quoted(failure.url.display_text()));
 }
 
 std::string debug_form(const UnexpectedContentTypeHeader& failure) {
   return fmt::format("UnexpectedContentTypeHeader {{ url: {}, got: {}, expected: {} }}",
-                     platform::quoted(failure.url.text()), platform::quoted(failure.got),
+                     platform::quoted(failure.url.display_text()), platform::quoted(failure.got),
                      platform::quoted(failure.expected));
 }
 

@@ -267,12 +267,38 @@ Url Url::with_query_pair(std::string_view name, std::string_view value) const {
   return parse(text);
 }
 
+std::string Url::display_text() const {
+  return url_text_for_display(text_);
+}
+
+std::string url_text_for_display(std::string_view text) {
+  const std::size_t separator = text.find("://");
+  if (separator == std::string_view::npos) {
+    return std::string(text);
+  }
+  const std::size_t start = separator + 3;
+  const std::size_t end = std::min(text.find_first_of("/?#", start), text.size());
+  const std::string_view authority = text.substr(start, end - start);
+  // The user information ends at the last "@" of the authority; its first ":" starts the
+  // password.
+  const std::size_t at = authority.rfind('@');
+  const std::size_t colon = authority.find(':');
+  if (at == std::string_view::npos || colon == std::string_view::npos || colon + 1 >= at) {
+    return std::string(text);
+  }
+  std::string shown(text.substr(0, start + colon + 1));
+  shown += "***";
+  shown += text.substr(start + at);
+  return shown;
+}
+
 Url read_json(json::Tag<Url>, json::Source& source) {
   const std::string text = source.read_string("a string representing an URL");
   try {
     return Url::parse(text);
   } catch (const UrlError& error) {
-    throw source.error(fmt::format("{}: {}", error.text(), platform::quoted(text)));
+    throw source.error(
+        fmt::format("{}: {}", error.text(), platform::quoted(url_text_for_display(text))));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <set>
 
 namespace {
 
@@ -21,6 +22,7 @@ using platform::HttpClient;
 using platform::HttpError;
 using platform::HttpErrorKind;
 using platform::HttpRequest;
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -230,21 +232,69 @@ TEST_F(HttpClientTest, RefusesRequestsThatWouldBreakTheHeadBeforeSending) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
-TEST_F(HttpClientTest, ReusesOneConnectionForManyRequests) {
+// Idempotent requests share one kept connection, whatever their credentials; a request that may
+// not be sent twice (curl resends on a kept connection that died unanswered) gets a connection
+// of its own every time.
+TEST_F(HttpClientTest, ReusesOneConnectionForIdempotentRequestsOnly) {
   server_.otherwise([](const fakes::RecordedRequest&) { return CannedResponse::json("{}"); });
   HttpClient client;
+  const std::vector<std::string> methods{"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
   for (int i = 0; i < 30; ++i) {
     HttpRequest request = get(server_.url("/page?offset=" + std::to_string(i)));
-    if (i % 3 == 1) {
-      request.method = "POST";
+    request.method = methods[static_cast<std::size_t>(i) % methods.size()];
+    if (request.method != "GET") {
       request.body = "{}";
-    } else if (i % 3 == 2) {
+    }
+    if (i % 4 == 1) {
       request.basic_auth = platform::BasicAuth{"apikey", "k"};
     }
     client.send(request);
   }
-  EXPECT_EQ(server_.requests().size(), 30u);
-  EXPECT_EQ(server_.connection_count(), 1u);
+  ASSERT_EQ(server_.requests().size(), 30u);
+  std::set<int> idempotent_connections;
+  std::vector<int> other_connections;
+  for (const auto& request : server_.requests()) {
+    if (request.method == "POST" || request.method == "PATCH") {
+      other_connections.push_back(request.remote_port);
+    } else {
+      idempotent_connections.insert(request.remote_port);
+    }
+  }
+  EXPECT_EQ(idempotent_connections.size(), 1u);
+  EXPECT_EQ(std::set<int>(other_connections.begin(), other_connections.end()).size(), 10u);
+  EXPECT_THAT(other_connections, Not(Contains(*idempotent_connections.begin())));
+}
+
+// A server that closes the kept connection on receiving a request that creates something,
+// without answering it: the request fails, and the server has it once, not once more on a new
+// connection.
+TEST(HttpClientResendTest, RequestThatMayNotBeSentTwiceFailsWhenItsAnswerIsLost) {
+  for (const std::string method : {"POST", "PATCH", "post", "MKCOL"}) {
+    SCOPED_TRACE(method);
+    RawFakeServer server(
+        [](fakes::RawConnection& connection, const fakes::RecordedRequest& request) {
+          if (request.method == "GET") {
+            connection.send(fakes::keep_alive_answer(CannedResponse::json("{}")));
+          } else {
+            connection.hang_up();
+          }
+        },
+        RawFakeServer::Connections::KeepAlive);
+    HttpClient client;
+    client.send(get(server.url("/a")));
+    client.send(get(server.url("/b")));
+    HttpRequest request = get(server.url("/c"));
+    request.method = method;
+    request.body = R"({"subject":"x"})";
+    const auto error = error_of(client, request);
+    EXPECT_EQ(error.kind(), HttpErrorKind::Request);
+    EXPECT_EQ(error.text(),
+              "error sending request for url (" + server.url("/c") + "): Empty reply from server");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].method, method);
+    EXPECT_EQ(requests[0].remote_port, requests[1].remote_port);
+  }
 }
 
 TEST_F(HttpClientTest, FollowsRedirectsUpToTen) {

@@ -125,6 +125,25 @@ TEST(UrlTest, JoinsReferences) {
   EXPECT_EQ(direct, Url::parse("http://h:8080/api/v3/work_packages/5"));
 }
 
+TEST(UrlTest, DisplayTextHidesThePasswordOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://user:secret@host/", "https://user:***@host/"},
+      {"http://u:pa:ss@h:8080/x?a=b", "http://u:***@h:8080/x?a=b"},
+      {"http://u:p%40ss@h/", "http://u:***@h/"},
+      {"http://u:p@ss@h/", "http://u:***@h/"},  // the last "@" ends the user information
+      {"http://user@h/", "http://user@h/"},
+      {"http://user:@h/", "http://user:@h/"},
+      {"http://h:8080/", "http://h:8080/"},
+      {"http://h/a:b@c?d:e@f#g:h@i", "http://h/a:b@c?d:e@f#g:h@i"},
+      {"no url :x@y", "no url :x@y"},
+      {"", ""},
+  };
+  for (const auto& [text, shown] : cases) {
+    EXPECT_EQ(platform::url_text_for_display(text), shown) << text;
+  }
+  EXPECT_EQ(Url::parse("HTTPS://User:Secret@Host/pm").display_text(), "https://User:***@host/pm");
+}
+
 TEST(UrlTest, JsonForm) {
   using platform::json::from_str;
   EXPECT_EQ(from_str<Url>(R"("http://h/pm")").text(), "http://h/pm");

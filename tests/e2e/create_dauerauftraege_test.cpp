@@ -4,9 +4,14 @@
 #include "support/base_data_depot.hpp"
 #include "support/openproject_cli.hpp"
 
+#include <hostile_answers.hpp>
+#include <raw_fake_server.hpp>
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <set>
 
 namespace e2e {
 namespace {
@@ -14,9 +19,11 @@ namespace {
 using pgtest::Rows;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 constexpr const char* kPrefix = "[TIMESTAMP INFO  werkmolch_cli::cmd::create_dauerauftraege] ";
 
@@ -306,6 +313,49 @@ TEST_F(CreateDauerauftraegeTest, YearsOutsideFourDigits) {
                 HasSubstr(final_report(fmt::format("year to be in range (got year: {})", year))));
   }
   EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
+}
+
+// A server that stores the second new standing order and then closes the kept connection without
+// answering. The creation is not sent again (OpenProject would hold the standing order twice):
+// the run ends with the request error, and the listings still came over one kept connection.
+TEST_F(CreateDauerauftraegeTest, CreationWhoseAnswerIsLostIsNotSentAgain) {
+  const auto is_creation = [](const fakes::RecordedRequest& request) {
+    return request.method == "POST" && request.path.ends_with("/work_packages");
+  };
+  std::atomic<int> creations{0};
+  fakes::RawFakeServer front(
+      fakes::forward_losing_answers(depot_.openproject().server(),
+                                    [&](const fakes::RecordedRequest& request) {
+                                      return is_creation(request) && ++creations == 2;
+                                    }),
+      fakes::RawFakeServer::Connections::KeepAlive);
+  depot_.reach_openproject_through(front.origin() + "/");
+
+  const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_THAT(mask_timestamps(result.err),
+              EndsWith(final_report(
+                  "Error while using the OpenProject API",
+                  {"Error while sending an HTTP request",
+                   fmt::format("error sending request for url ({}): Empty reply from server",
+                               front.url("/api/v3/projects/11/work_packages"))})));
+  EXPECT_THAT(posts(), ElementsAre(StartsWith("/api/v3/projects/8/work_packages "),
+                                   StartsWith("/api/v3/projects/11/work_packages ")));
+
+  std::set<int> get_connections;
+  std::vector<int> post_connections;
+  for (const auto& request : front.requests()) {
+    if (request.method == "GET") {
+      get_connections.insert(request.remote_port);
+    } else {
+      post_connections.push_back(request.remote_port);
+    }
+  }
+  EXPECT_EQ(get_connections.size(), 1u);
+  // Each POST (the forms' too) went over a connection of its own.
+  EXPECT_EQ(std::set<int>(post_connections.begin(), post_connections.end()).size(),
+            post_connections.size());
+  EXPECT_THAT(post_connections, Not(Contains(*get_connections.begin())));
 }
 
 }  // namespace

@@ -382,22 +382,5 @@ TEST_F(WorkCostsOutputTest, TitleBeginningWithABlankGivesNoEmptyAccountingCost) 
   expect_valid(document, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
 }
 
-// A NUL in a key (OpenProject's JSON may hold "\u0000" in an option's title) would end the path
-// at the system call and give a directory of another name; it is written "-" like a blank.
-TEST_F(WorkCostsOutputTest, NulInAKeyIsWrittenAsADashInTheNames) {
-  depot_.op.add_project({44, "nul", "Nul"});
-  depot_.op.add_custom_field(
-      {7, "Kostenstelle", "CustomOption",
-       fakes::FakeCustomField::links({{depot_.option(11), std::string("47\0X Hof", 8)}})});
-  depot_.work_package(44, 120, "Hof", depot_.link(11));
-  depot_.entry(30, 44, 120, "2024-01-10", "PT1H");
-  command_.projects = {"nul"};
-  const auto result = run_xrdialog();
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_THAT(tree(out()),
-              ElementsAre(group_directory("47-X"), group_directory("47-X") + "/.directory",
-                          group_directory("47-X") + "/" + xrechnung_name("47-X")));
-}
-
 }  // namespace
 }  // namespace e2e

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 namespace e2e {
@@ -162,7 +163,14 @@ TEST(FetchWorkCostsTest, RequestsEachWorkPackageOncePerEntryAndPagesByTheCounter
     }
   }
   EXPECT_THAT(offsets, ElementsAreArray({"1", "2", "3"}));
-  EXPECT_EQ(depot.op.server().connection_count(), 1u);
+  // Every GET came over one kept connection (the form's POST has one of its own).
+  std::set<int> get_connections;
+  for (const auto& request : depot.op.requests()) {
+    if (request.method == "GET") {
+      get_connections.insert(request.remote_port);
+    }
+  }
+  EXPECT_EQ(get_connections.size(), 1u);
 }
 
 TEST(FetchWorkCostsTest, PrefixRulesSkipTitlesAndAFieldNameIsLookedUp) {

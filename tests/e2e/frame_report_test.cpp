@@ -1,6 +1,10 @@
 // The final report of a failed subcommand as the real binary prints it, with one cause and with
-// numbered causes, and the report of a standard output that was closed under the listing.
+// numbered causes, and the report of a standard output that was closed under the listing or
+// before the start.
+#include "support/base_data_depot.hpp"
+#include "support/cli.hpp"
 #include "support/openproject_cli.hpp"
+#include "support/work_costs_cli.hpp"
 
 #include <fake_openproject.hpp>
 #include <fake_openproject_json.hpp>
@@ -16,6 +20,7 @@ namespace {
 using fakes::CannedResponse;
 using fakes::FakeOpenProject;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::StartsWith;
 
 // curl names how long the connection attempt took.
@@ -75,6 +80,88 @@ TEST(FrameReportTest, ClosedStandardOutputEndsTheListingWithStatusZero) {
   // The listing stopped at the failed write instead of fetching the remaining pages.
   EXPECT_LT(op.requests().size(), 20u);
 }
+
+// Stands for the test's own output directory in a command line.
+constexpr std::string_view kOutput = "@OUTPUT@";
+
+std::vector<std::string> work_costs_args() {
+  WorkCostsCommand command;
+  command.group_by_custom_field = "customField12";
+  command.output = kOutput;
+  return command.args();
+}
+
+// Every subcommand that prints, with what it needs to reach its first line of output.
+const std::vector<std::string> kPrintingCommandLines[] = {
+    {"list-projects"},
+    {"list-work-packages", "--project", "bauhof"},
+    {"list-custom-field-values", "--project", "bauhof", "--custom-field", "Haushaltsstelle"},
+    {"request", "GET", "projects"},
+    work_costs_args(),
+    {"fetch-unified-auftraege"},
+    {"sync-hhst", "--project", "bauhof"},
+    {"sync-taetigkeiten", "--project", "bauhof"},
+};
+
+class ClosedStandardOutputTest : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  ClosedStandardOutputTest() {
+    depot_.db().exec(
+        "INSERT INTO custom_options (custom_field_id, position, value) VALUES (12, 1, '4711 "
+        "Wege')");
+    depot_.set_grist_rows("Haushaltstellen_Kostenstellen",
+                          {{{"Haushaltstelle_Kostenstelle", "4711"},
+                            {"Text", "Wege"},
+                            {"Verfugungsberechtigt", "Tiefbau"},
+                            {"Berechtigte_Sachgebiete", {"L"}}}});
+    depot_.set_grist_rows("Dauerauftraege", {});
+    depot_.set_grist_rows("Taetigkeiten", {{{"Taetigkeits_ID", 5}, {"Text", "Mähen"}}});
+  }
+
+  ProcessResult run(bool closed_stdout) const {
+    const TempDir dir;
+    std::vector<std::string> args;
+    for (const auto& arg : GetParam()) {
+      args.push_back(arg == kOutput ? (dir.path() / "output").string() : arg);
+    }
+    ProcessOptions options;
+    options.closed_stdout = closed_stdout;
+    return depot_.run(args, options);
+  }
+
+  BaseDataDepot depot_;
+};
+
+// Started with standard output closed (`>&-`), the first print fails as a write to a closed
+// descriptor does, instead of going into a socket or file that took descriptor 1.
+TEST_P(ClosedStandardOutputTest, FirstPrintFailsWithBadFileDescriptor) {
+  const auto open = run(false);
+  ASSERT_EQ(open.exit_status, 0);
+  ASSERT_NE(open.out, "") << open.err;
+
+  const auto closed = run(true);
+  EXPECT_EQ(closed.exit_status, 0);
+  EXPECT_EQ(closed.signal, 0);
+  EXPECT_THAT(
+      mask_timestamps(closed.err),
+      EndsWith(final_report("failed printing to stdout: Bad file descriptor (os error 9)")));
+}
+
+// "list-projects" becomes "ListProjects".
+std::string test_name(const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+  std::string name;
+  bool word_start = true;
+  for (const char c : info.param.front()) {
+    if (c != '-') {
+      name.push_back(word_start ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    word_start = c == '-';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintingSubcommands, ClosedStandardOutputTest,
+                         ::testing::ValuesIn(kPrintingCommandLines), test_name);
 
 }  // namespace
 }  // namespace e2e

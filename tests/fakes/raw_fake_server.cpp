@@ -16,6 +16,8 @@ namespace fakes {
 namespace {
 
 constexpr auto kReadLimit = std::chrono::seconds(5);
+// How long a kept connection may stay idle: far longer than a test's pauses between requests.
+constexpr auto kIdleLimit = std::chrono::seconds(60);
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -102,10 +104,12 @@ void RawConnection::reset() {
 
 struct RawFakeServer::Impl {
   StreamHandler handler;
+  Connections connections = Connections::OneAnswer;
   int listener = -1;
   int port = 0;
   std::atomic<bool> stopping{false};
   std::thread thread;
+  std::vector<std::thread> connection_threads;  // KeepAlive: one a connection
   mutable std::mutex mutex;
   std::vector<RecordedRequest> requests;
 
@@ -120,9 +124,11 @@ struct RawFakeServer::Impl {
     return false;
   }
 
-  // Reads until the head and its Content-Length body are in; nullopt on a broken request.
-  std::optional<RecordedRequest> read_request(int fd) const {
-    const auto deadline = std::chrono::steady_clock::now() + kReadLimit;
+  // Reads until the head and its Content-Length body are in; nullopt on a broken request, or
+  // when no request begins within `first_byte_limit`.
+  std::optional<RecordedRequest> read_request(
+      int fd, std::chrono::steady_clock::duration first_byte_limit = kReadLimit) const {
+    auto deadline = std::chrono::steady_clock::now() + first_byte_limit;
     std::string data;
     std::optional<Head> head;
     std::size_t body_start = 0;
@@ -134,6 +140,9 @@ struct RawFakeServer::Impl {
       const ssize_t n = read(fd, buffer, sizeof buffer);
       if (n <= 0) {
         return std::nullopt;
+      }
+      if (data.empty()) {
+        deadline = std::chrono::steady_clock::now() + kReadLimit;  // for the rest of the request
       }
       data.append(buffer, static_cast<std::size_t>(n));
       if (!head && data.find("\r\n\r\n") != std::string::npos) {
@@ -148,17 +157,22 @@ struct RawFakeServer::Impl {
                                  data.substr(body_start, head->content_length), peer_port(fd));
   }
 
+  // Answers requests on `fd` until the connection ends: after the first unless connections
+  // are kept alive, else when the client leaves or the handler hangs up or resets.
   void serve(int fd) {
-    const auto request = read_request(fd);
-    if (!request) {
-      return;
-    }
-    {
-      std::lock_guard lock(mutex);
-      requests.push_back(*request);
-    }
+    const bool keep_alive = connections == Connections::KeepAlive;
     RawConnection connection(fd, stopping);
-    handler(connection, *request);
+    do {
+      const auto request = read_request(fd, keep_alive ? kIdleLimit : kReadLimit);
+      if (!request) {
+        break;
+      }
+      {
+        std::lock_guard lock(mutex);
+        requests.push_back(*request);
+      }
+      handler(connection, *request);
+    } while (keep_alive && !connection.was_reset() && !connection.hung_up() && !stopping);
     if (!connection.was_reset()) {
       shutdown(fd, SHUT_WR);
     }
@@ -171,10 +185,21 @@ struct RawFakeServer::Impl {
         continue;
       }
       const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) {
+      if (fd < 0) {
+        continue;
+      }
+      if (connections == Connections::KeepAlive) {
+        connection_threads.emplace_back([this, fd] {
+          serve(fd);
+          close(fd);
+        });
+      } else {
         serve(fd);
         close(fd);
       }
+    }
+    for (auto& connection_thread : connection_threads) {
+      connection_thread.join();
     }
   }
 };
@@ -185,8 +210,10 @@ RawFakeServer::RawFakeServer(RawHandler handler)
             connection.send(handler(r));
           })) {}
 
-RawFakeServer::RawFakeServer(StreamHandler handler) : impl_(std::make_unique<Impl>()) {
+RawFakeServer::RawFakeServer(StreamHandler handler, Connections connections)
+    : impl_(std::make_unique<Impl>()) {
   impl_->handler = std::move(handler);
+  impl_->connections = connections;
   impl_->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -238,7 +265,9 @@ void RawFakeServer::stop() {
   close(impl_->listener);
 }
 
-std::string raw_answer(const CannedResponse& response) {
+namespace {
+
+std::string answer_bytes(const CannedResponse& response, std::string_view connection_field) {
   std::string out = fmt::format("HTTP/1.1 {} Fake\r\n", response.status);
   if (response.content_type) {
     out += fmt::format("Content-Type: {}\r\n", *response.content_type);
@@ -246,8 +275,18 @@ std::string raw_answer(const CannedResponse& response) {
   for (const auto& [name, value] : response.headers) {
     out += fmt::format("{}: {}\r\n", name, value);
   }
-  out += fmt::format("Content-Length: {}\r\nConnection: close\r\n\r\n", response.body.size());
+  out += fmt::format("Content-Length: {}\r\n{}\r\n", response.body.size(), connection_field);
   return out + response.body;
+}
+
+}  // namespace
+
+std::string raw_answer(const CannedResponse& response) {
+  return answer_bytes(response, "Connection: close\r\n");
+}
+
+std::string keep_alive_answer(const CannedResponse& response) {
+  return answer_bytes(response, "");
 }
 
 }  // namespace fakes

@@ -34,7 +34,7 @@ std::string GristHandle::fetch_json(std::string_view document_id, std::string_vi
         platform::HttpErrorKind::InvalidRequest,
         fmt::format("builder error for url {}: {}", platform::quoted(path), error.text()))});
   }
-  LOG_TRACE(kTarget, "{} {} payload: {}", "GET", url.text(), "None");
+  LOG_TRACE(kTarget, "{} {} payload: {}", "GET", url.display_text(), "None");
   return api_.fetch("GET", url, std::nullopt);
 }
 

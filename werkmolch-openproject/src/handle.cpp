@@ -59,7 +59,7 @@ std::string OpenProjectHandle::send(std::string_view method, std::string_view pa
   if (parameters) {
     parameters->apply(url);
   }
-  LOG_TRACE(kLogTarget, "{} {} payload: {}", method, url.text(), payload_text);
+  LOG_TRACE(kLogTarget, "{} {} payload: {}", method, url.display_text(), payload_text);
   return api_.fetch(method, url,
                     payload_text == "null" ? std::nullopt : std::optional(payload_text));
 }

@@ -20,7 +20,7 @@ void UrlParameters::apply(platform::Url& url) const {
     url = url.with_query_pair("offset", std::to_string(*offset));
   }
   if (filters) {
-    LOG_TRACE(kLogTarget, "Appling filter {} to url {}", *filters, url.text());
+    LOG_TRACE(kLogTarget, "Appling filter {} to url {}", *filters, url.display_text());
     url = url.with_query_pair("filters", *filters);
   }
 }

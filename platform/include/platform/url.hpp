@@ -45,6 +45,9 @@ class Url {
   Url with_query_pair(std::string_view name, std::string_view value) const;
 
   const std::string& text() const { return text_; }
+  // The text form for logs and reports: a password in it is written as "***" (see
+  // `url_text_for_display`).
+  std::string display_text() const;
   const std::string& scheme() const { return scheme_; }
   // Empty when the URL has no host (file:///x).
   const std::string& host() const { return host_; }
@@ -66,6 +69,13 @@ class Url {
 
   friend class UrlParts;
 };
+
+// `text` with the password of its user information written as "***"
+// ("https://user:secret@host/" gives "https://user:***@host/"); the user name stays. Wherever a
+// URL is logged or put into an error text, it goes through here, so that a password written into
+// a configured URL is shown nowhere. Works on any text (an unparsed one, or curl's effective
+// URL): only the part between "://" and the next "/", "?" or "#" is looked at.
+std::string url_text_for_display(std::string_view text);
 
 // JSON form: a string holding an absolute URL. Another kind fails with "invalid type";
 // a string that does not parse fails with "<reason>: \"<text>\"".

@@ -34,6 +34,14 @@ fakes::CannedResponse form_answer(const fakes::FakeCustomField& field,
   return fakes::CannedResponse::hal_json(form.dump());
 }
 
+ProcessResult run_with_config(const std::string& config, const std::vector<std::string>& args,
+                              const ProcessOptions& options) {
+  const TempDir dir;
+  std::vector<std::string> all{"-c", dir.write("config.json", config).string()};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_cli(all, options);
+}
+
 }  // namespace
 
 BaseDataDepot::BaseDataDepot() {
@@ -81,27 +89,20 @@ std::string BaseDataDepot::config(bool with_database, std::string_view db_sectio
     extra += fmt::format(R"(, "openproject_db": {})",
                          db_section.empty() ? db_.config_json() : std::string(db_section));
   }
-  return config_json(openproject_.base_url(), extra);
+  return config_json(openproject_base_url_.value_or(openproject_.base_url()), extra);
 }
 
 ProcessResult BaseDataDepot::run(const std::vector<std::string>& args, bool with_database,
                                  std::optional<std::string> log_filter,
                                  std::string_view db_section) const {
-  const TempDir dir;
-  std::vector<std::string> all{
-      "-c", dir.write("config.json", config(with_database, db_section)).string()};
-  all.insert(all.end(), args.begin(), args.end());
   ProcessOptions options;
   options.env["WERKMOLCH_LOG"] = std::move(log_filter);
-  return run_cli(all, options);
+  return run_with_config(config(with_database, db_section), args, options);
 }
 
 ProcessResult BaseDataDepot::run(const std::vector<std::string>& args,
-                                 ProcessOptions options) const {
-  const TempDir dir;
-  std::vector<std::string> all{"-c", dir.write("config.json", config()).string()};
-  all.insert(all.end(), args.begin(), args.end());
-  return run_cli(all, options);
+                                 const ProcessOptions& options) const {
+  return run_with_config(config(), args, options);
 }
 
 }  // namespace e2e

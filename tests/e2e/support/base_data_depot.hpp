@@ -54,6 +54,12 @@ class BaseDataDepot {
   // Serves `fields` (one JSON object a row) as Grist's records of `table`, ids from 1.
   void set_grist_rows(std::string_view table, const std::vector<nlohmann::json>& fields);
 
+  // Names `base_url` in the configuration instead of the fake OpenProject's own, for a server
+  // that stands in front of the fake.
+  void reach_openproject_through(std::string base_url) {
+    openproject_base_url_ = std::move(base_url);
+  }
+
   // The configuration file's text: openproject, grist, bauhof and, unless left out,
   // openproject_db (`db_section` replaces the scratch database's section when given).
   std::string config(bool with_database = true, std::string_view db_section = "") const;
@@ -64,10 +70,11 @@ class BaseDataDepot {
                     std::optional<std::string> log_filter = std::nullopt,
                     std::string_view db_section = "") const;
   // The same with the database section and further process options (environment, start).
-  ProcessResult run(const std::vector<std::string>& args, ProcessOptions options) const;
+  ProcessResult run(const std::vector<std::string>& args, const ProcessOptions& options) const;
 
  private:
   fakes::FakeOpenProject openproject_;
+  std::optional<std::string> openproject_base_url_;
   fakes::FakeGrist grist_;
   pgtest::ScratchDatabase db_;
 };

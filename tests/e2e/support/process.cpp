@@ -57,7 +57,11 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  if (options.closed_stdout) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  }
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   if (options.working_directory) {
     posix_spawn_file_actions_addchdir_np(&actions, options.working_directory->c_str());
@@ -93,6 +97,10 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
 
   ProcessResult result;
   std::array<pollfd, 2> fds{pollfd{out_pipe[0], POLLIN, 0}, pollfd{err_pipe[0], POLLIN, 0}};
+  if (options.closed_stdout) {
+    close(out_pipe[0]);
+    fds[0].fd = -1;
+  }
   const auto deadline = std::chrono::steady_clock::now() + options.timeout;
   bool killed = false;
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {

@@ -25,6 +25,8 @@ struct ProcessOptions {
   std::optional<std::string> working_directory;
   // Close the read end of the child's stdout after this many bytes (simulates `| head -c N`).
   std::optional<std::size_t> close_stdout_after;
+  // Start the child with its standard output closed (as `>&-` does).
+  bool closed_stdout = false;
   std::chrono::seconds timeout{60};
   // Called with the child's process id once it runs (on the calling thread), e.g. to hand it to
   // another thread that signals it.
