@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ struct ProcessOptions {
   // Close the read end of the child's stdout after this many bytes (simulates `| head -c N`).
   std::optional<std::size_t> close_stdout_after;
   std::chrono::seconds timeout{60};
+  // RLIMIT_FSIZE of the child in bytes: a write past it ends the child with SIGXFSZ, as a run
+  // killed while writing a file.
+  std::optional<std::uint64_t> file_size_limit;
 };
 
 // Runs `program` with `args` (argv[1..]) and waits for it; kills it after the timeout.
