@@ -25,16 +25,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-// The names directly in `directory`, sorted.
-std::vector<std::string> names(const fs::path& directory) {
-  std::vector<std::string> result;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    result.push_back(entry.path().filename().string());
-  }
-  std::sort(result.begin(), result.end());
-  return result;
-}
-
 constexpr std::string_view kEmptyDocument =
     "<?xml version=\"1.0\"?>\n<beauftragbar>\n</beauftragbar>\n\n";
 
@@ -216,7 +206,7 @@ TEST_F(FetchUnifiedAuftraegeTest, OutputThatCannotBeWrittenWholeKeepsTheOldFile)
         mask_timestamps(result.err),
         ::testing::StartsWith(error_report("write XML", "No space left on device (os error 28)")));
     EXPECT_EQ(read_file(output), "old content\n");
-    EXPECT_THAT(names(small.path()), ElementsAre("filler", "out.xml"));
+    EXPECT_THAT(names_in(small.path()), ElementsAre("filler", "out.xml"));
   }
   const fs::path output = dir_.write("out.xml", "old content\n");
   ProcessOptions limited;
@@ -224,7 +214,7 @@ TEST_F(FetchUnifiedAuftraegeTest, OutputThatCannotBeWrittenWholeKeepsTheOldFile)
   const auto result = run({"--output", output.string()}, "", false, limited);
   EXPECT_EQ(result.signal, SIGXFSZ) << result.err;
   EXPECT_EQ(read_file(output), "old content\n");
-  for (const auto& name : names(dir_.path())) {
+  for (const auto& name : names_in(dir_.path())) {
     if (name != "out.xml" && name != "config.json") {
       EXPECT_THAT(name, ::testing::StartsWith(".out.xml.tmp-"));
     }
@@ -242,7 +232,7 @@ TEST_F(FetchUnifiedAuftraegeTest, OutputThroughASymbolicLinkReplacesItsTarget) {
   ASSERT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), target);
   EXPECT_EQ(read_file(target), source_file("expected/beauftragbar_edge_cases.xml"));
-  EXPECT_THAT(names(dir_.path() / "export"), ElementsAre("beauftragbar.xml"));
+  EXPECT_THAT(names_in(dir_.path() / "export"), ElementsAre("beauftragbar.xml"));
 }
 
 }  // namespace

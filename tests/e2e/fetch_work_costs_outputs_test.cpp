@@ -57,16 +57,6 @@ std::vector<std::string> tree(const fs::path& root) {
   return paths;
 }
 
-// The names directly in `directory`, sorted.
-std::vector<std::string> names(const fs::path& directory) {
-  std::vector<std::string> result;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    result.push_back(entry.path().filename().string());
-  }
-  std::sort(result.begin(), result.end());
-  return result;
-}
-
 ProcessOptions with_user(std::optional<std::string> user) {
   ProcessOptions options;
   options.env["USER"] = std::move(user);
@@ -300,7 +290,7 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceOnAFullFileSystemKeepsTheOldInvoice) {
   EXPECT_THAT(mask_timestamps(result.err),
               EndsWith(final_report("write XRechnung", {"No space left on device (os error 28)"})));
   EXPECT_EQ(read_file(invoice), "old invoice\n");
-  EXPECT_THAT(names(small.path()), ElementsAre("filler", "invoice.xml"));
+  EXPECT_THAT(names_in(small.path()), ElementsAre("filler", "invoice.xml"));
 }
 
 // A run killed part way through the invoice (here by a file size limit, SIGXFSZ) leaves the old
@@ -312,7 +302,7 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceKilledWhileWritingKeepsTheOldInvoice) {
   const auto result = depot_.run(command_, options);
   EXPECT_EQ(result.signal, SIGXFSZ) << result.err;
   EXPECT_EQ(read_file(invoice), "old invoice\n");
-  for (const auto& name : names(depot_.dir.path())) {
+  for (const auto& name : names_in(depot_.dir.path())) {
     if (name != "invoice.xml") {
       EXPECT_THAT(name, ::testing::StartsWith(".invoice.xml.tmp-"));
     }
@@ -332,7 +322,7 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceThroughASymbolicLinkReplacesItsTarget) 
   ASSERT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "archive/invoice.xml");
   expect_same_file(target, "one_big_invoice_all_members.xml");
-  EXPECT_THAT(names(depot_.dir.path() / "archive"), ElementsAre("invoice.xml"));
+  EXPECT_THAT(names_in(depot_.dir.path() / "archive"), ElementsAre("invoice.xml"));
   expect_valid(target, {}, {"warning BR-DE-17"});
 }
 
@@ -349,11 +339,11 @@ TEST_F(WorkCostsOutputTest, XrdialogOnAFullFileSystemRemovesTheUnfinishedGroup) 
     EXPECT_EQ(result.out, "") << message;
     EXPECT_THAT(mask_timestamps(result.err),
                 EndsWith(final_report(message, {"No space left on device (os error 28)"})));
-    const auto left = names(out());
+    const auto left = names_in(out());
     ASSERT_EQ(left.size(), 2u) << message;
     const fs::path group = out() / left[0];
     EXPECT_EQ(left[1], "filler");
-    EXPECT_THAT(names(group), ElementsAre(".directory", ::testing::EndsWith(".xml"))) << message;
+    EXPECT_THAT(names_in(group), ElementsAre(".directory", ::testing::EndsWith(".xml"))) << message;
     EXPECT_THAT(read_file(group / ".directory"),
                 EndsWith("PaymentTerms=\"Interne Rechnung, entsprechende Dienstanweisungen "
                          "gelten\"\n\n"));
