@@ -124,15 +124,24 @@ int sync_directory(const fs::path& directory) {
 
 void write_text_file(const fs::path& path, std::string_view text, std::string_view create_context,
                      std::string_view write_context) {
-  const fs::path target = final_target(path, create_context);
   struct stat status {};
   std::optional<mode_t> old_mode;
-  if (::stat(target.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) {
-      fail(create_context, EISDIR);
-    }
-    if (!S_ISREG(status.st_mode)) {
-      write_in_place(target, text, create_context, write_context);
+  const bool exists = ::stat(path.c_str(), &status) == 0;
+  if (exists && S_ISDIR(status.st_mode)) {
+    fail(create_context, EISDIR);
+  }
+  if (exists && !S_ISREG(status.st_mode)) {
+    write_in_place(path, text, create_context, write_context);
+    return;
+  }
+  const fs::path target = final_target(path, create_context);
+  if (exists) {
+    // The links' own texts must lead to the file itself; a link of /proc to a deleted file names
+    // no place where a new file could take its name.
+    struct stat reached {};
+    if (::stat(target.c_str(), &reached) != 0 || reached.st_dev != status.st_dev ||
+        reached.st_ino != status.st_ino) {
+      write_in_place(path, text, create_context, write_context);
       return;
     }
     old_mode = status.st_mode & 07777;

@@ -99,6 +99,19 @@ TEST_F(FileOutputTest, CreateFailureCarriesTheSystemError) {
   EXPECT_EQ(failure(dir_).causes(), std::vector<std::string>{"Is a directory (os error 21)"});
 }
 
+// A pipe (here reached through /proc, as /dev/stdout reaches standard output) cannot be
+// replaced by a file and gets the text in place.
+TEST_F(FileOutputTest, PipeBehindAProcLinkIsWrittenInPlace) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  write_text_file("/proc/self/fd/" + std::to_string(pipe_ends[1]), "through\n", "c", "w");
+  ::close(pipe_ends[1]);
+  char buffer[16] = {};
+  EXPECT_EQ(::read(pipe_ends[0], buffer, sizeof buffer), 8);
+  ::close(pipe_ends[0]);
+  EXPECT_STREQ(buffer, "through\n");
+}
+
 TEST_F(FileOutputTest, WriteFailureCarriesTheSystemError) {
   if (!fs::exists("/dev/full")) {
     GTEST_SKIP() << "no /dev/full";

@@ -11,8 +11,10 @@ namespace platform {
 // renamed onto the target, and the directory is flushed after the rename. A missing file is
 // made with permissions 0666 before the umask; an existing one keeps its permissions. When `path`
 // is a symbolic link (or a chain of them), the link stays and the file it points to gets the
-// text. A target that exists and is no regular file (a device such as /dev/full, a FIFO) cannot
-// be replaced and is written in place. Callers render everything first and call this last.
+// text. A target that exists and is no regular file (a device such as /dev/full, a FIFO, a pipe
+// behind /dev/stdout) cannot be replaced and is written in place, as is a regular file that the
+// links' texts do not lead to (a link of /proc to a deleted file). Callers render everything first
+// and call this last.
 //
 // Failures throw the general error value with the caller's context text as message and the
 // system's error as cause: `create_context` when the new file cannot be made (a missing
