@@ -3,6 +3,7 @@
 // leave the output alone.
 #include "support/cli.hpp"
 #include "support/files.hpp"
+#include "support/small_file_system.hpp"
 
 #include <fake_grist.hpp>
 
@@ -11,12 +12,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
 namespace e2e {
 namespace {
 
 using fakes::CannedResponse;
 using fakes::FakeGrist;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+namespace fs = std::filesystem;
 
 constexpr std::string_view kEmptyDocument =
     "<?xml version=\"1.0\"?>\n<beauftragbar>\n</beauftragbar>\n\n";
@@ -34,7 +42,7 @@ std::string error_report(std::string_view message, std::string_view cause) {
 class FetchUnifiedAuftraegeTest : public ::testing::Test {
  protected:
   ProcessResult run(std::vector<std::string> extra_args = {}, std::string_view grist_url = "",
-                    bool verbose = false) const {
+                    bool verbose = false, const ProcessOptions& options = {}) const {
     const std::string section =
         fmt::format(R"(, "grist": {{"base_url": "{}", "api_key": "{}", "document_id": "{}"}})",
                     grist_url.empty() ? grist_.base_url() : std::string(grist_url),
@@ -46,7 +54,7 @@ class FetchUnifiedAuftraegeTest : public ::testing::Test {
     }
     args.emplace_back("fetch-unified-auftraege");
     args.insert(args.end(), extra_args.begin(), extra_args.end());
-    return run_cli(args);
+    return run_cli(args, options);
   }
 
   std::vector<std::string> requested_paths() const {
@@ -238,6 +246,51 @@ TEST_F(FetchUnifiedAuftraegeTest, BaseUrlWithoutFinalSlashAndTraceLines) {
                        grist_.server().url(FakeGrist::records_path(table)) + " payload: None\n"));
   }
   EXPECT_EQ(grist_.requests().size(), 2U);
+}
+
+// On a full file system the run fails with the system's reason, and a run killed while writing
+// (here by a file size limit) ends by its signal: either way the old document stays whole under
+// its name. Only the kill, which the program cannot see, may leave its temporary file behind.
+TEST_F(FetchUnifiedAuftraegeTest, OutputThatCannotBeWrittenWholeKeepsTheOldFile) {
+  serve_edge_cases();
+  {
+    const SmallFileSystem small(dir_.path() / "small", 64 * 1024);
+    const fs::path output = small.path() / "out.xml";
+    std::ofstream(output) << "old content\n";
+    small.fill(0);
+    const auto result = run({"--output", output.string()});
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(
+        mask_timestamps(result.err),
+        ::testing::StartsWith(error_report("write XML", "No space left on device (os error 28)")));
+    EXPECT_EQ(read_file(output), "old content\n");
+    EXPECT_THAT(names_in(small.path()), ElementsAre("filler", "out.xml"));
+  }
+  const fs::path output = dir_.write("out.xml", "old content\n");
+  ProcessOptions limited;
+  limited.file_size_limit = 100;
+  const auto result = run({"--output", output.string()}, "", false, limited);
+  EXPECT_EQ(result.signal, SIGXFSZ) << result.err;
+  EXPECT_EQ(read_file(output), "old content\n");
+  for (const auto& name : names_in(dir_.path())) {
+    if (name != "out.xml" && name != "config.json") {
+      EXPECT_THAT(name, ::testing::StartsWith(".out.xml.tmp-"));
+    }
+  }
+}
+
+TEST_F(FetchUnifiedAuftraegeTest, OutputThroughASymbolicLinkReplacesItsTarget) {
+  serve_edge_cases();
+  fs::create_directories(dir_.path() / "export");
+  const fs::path target = dir_.write("export/beauftragbar.xml", "old content\n");
+  const fs::path link = dir_.path() / "out.xml";
+  fs::create_symlink(target, link);
+  const auto result = run({"-o", link.string()});
+  EXPECT_EQ(result.err, "");
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), target);
+  EXPECT_EQ(read_file(target), source_file("expected/beauftragbar_edge_cases.xml"));
+  EXPECT_THAT(names_in(dir_.path() / "export"), ElementsAre("beauftragbar.xml"));
 }
 
 }  // namespace

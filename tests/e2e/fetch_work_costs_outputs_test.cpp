@@ -4,6 +4,7 @@
 // rules.
 #include "support/files.hpp"
 #include "support/openproject_cli.hpp"
+#include "support/small_file_system.hpp"
 #include "support/work_costs_cli.hpp"
 #include "support/work_costs_depot.hpp"
 #include "support/xrechnung_validator.hpp"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,6 +363,38 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
   }
 }
 
+// A full file system ends the run with the system's reason; the invoice that was there keeps
+// its content and nothing is left beside it.
+TEST_F(WorkCostsOutputTest, OneBigInvoiceOnAFullFileSystemKeepsTheOldInvoice) {
+  const SmallFileSystem small(depot_.dir.path() / "small", 64 * 1024);
+  const fs::path invoice = small.path() / "invoice.xml";
+  std::ofstream(invoice) << "old invoice\n";
+  small.fill(0);
+  command_.output = invoice;
+  const auto result = depot_.run(command_, {});
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(mask_timestamps(result.err),
+              EndsWith(final_report("write XRechnung", {"No space left on device (os error 28)"})));
+  EXPECT_EQ(read_file(invoice), "old invoice\n");
+  EXPECT_THAT(names_in(small.path()), ElementsAre("filler", "invoice.xml"));
+}
+
+// A run killed part way through the invoice (here by a file size limit, SIGXFSZ) leaves the old
+// invoice under its name; only the temporary file beside it can remain.
+TEST_F(WorkCostsOutputTest, OneBigInvoiceKilledWhileWritingKeepsTheOldInvoice) {
+  const fs::path invoice = depot_.dir.write("invoice.xml", "old invoice\n");
+  ProcessOptions options;
+  options.file_size_limit = 4096;
+  const auto result = depot_.run(command_, options);
+  EXPECT_EQ(result.signal, SIGXFSZ) << result.err;
+  EXPECT_EQ(read_file(invoice), "old invoice\n");
+  for (const auto& name : names_in(depot_.dir.path())) {
+    if (name != "invoice.xml") {
+      EXPECT_THAT(name, ::testing::StartsWith(".invoice.xml.tmp-"));
+    }
+  }
+}
+
 // A title that begins with a blank books its line on no cost centre: the line, and in
 // xrdialog1-3 the group's document (whose key is empty), have no cbc:AccountingCost at all,
 // since an empty element breaks the official rules.
@@ -380,6 +414,126 @@ TEST_F(WorkCostsOutputTest, TitleBeginningWithABlankGivesNoEmptyAccountingCost) 
   EXPECT_THAT(read_file(document), Not(HasSubstr("AccountingCost")));
   EXPECT_THAT(read_file(out() / group_directory("") / ".directory"), HasSubstr("\nBudgetCode=\n"));
   expect_valid(document, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+}
+
+// The link stays a link; the file it points to gets the whole invoice.
+TEST_F(WorkCostsOutputTest, OneBigInvoiceThroughASymbolicLinkReplacesItsTarget) {
+  fs::create_directories(depot_.dir.path() / "archive");
+  const fs::path target = depot_.dir.write("archive/invoice.xml", "old invoice\n");
+  const fs::path link = depot_.dir.path() / "invoice.xml";
+  fs::create_symlink("archive/invoice.xml", link);
+  command_.extra = {"--buyer-reference", "04011000-1234512345-07", "--buyer-accounting-reference",
+                    "HH 1.02/3"};
+  const auto result = depot_.run(command_, {});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  ASSERT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "archive/invoice.xml");
+  expect_same_file(target, "one_big_invoice_all_members.xml");
+  EXPECT_THAT(names_in(depot_.dir.path() / "archive"), ElementsAre("invoice.xml"));
+  expect_valid(target, {}, {"warning BR-DE-17"});
+}
+
+// Room for one group and a part of the next: the group that could not be completed takes its
+// directory back, whether its invoice or its .directory failed, and the finished one stays whole.
+TEST_F(WorkCostsOutputTest, XrdialogOnAFullFileSystemRemovesTheUnfinishedGroup) {
+  // Each group needs two pages for its invoice and one for .directory.
+  const std::pair<std::size_t, std::string> cases[] = {{4, "write XRechnung"},
+                                                       {5, "write .directory"}};
+  for (const auto& [free_pages, message] : cases) {
+    const SmallFileSystem small(out(), 64 * 1024);
+    small.fill(free_pages);
+    const auto result = run_xrdialog();
+    EXPECT_EQ(result.out, "") << message;
+    EXPECT_THAT(mask_timestamps(result.err),
+                EndsWith(final_report(message, {"No space left on device (os error 28)"})));
+    const auto left = names_in(out());
+    ASSERT_EQ(left.size(), 2u) << message;
+    const fs::path group = out() / left[0];
+    EXPECT_EQ(left[1], "filler");
+    EXPECT_THAT(names_in(group), ElementsAre(".directory", ::testing::EndsWith(".xml"))) << message;
+    EXPECT_THAT(read_file(group / ".directory"),
+                EndsWith("PaymentTerms=\"Interne Rechnung, entsprechende Dienstanweisungen "
+                         "gelten\"\n\n"));
+    for (const auto& entry : fs::directory_iterator(group)) {
+      if (entry.path().extension() == ".xml") {
+        EXPECT_THAT(read_file(entry.path()), EndsWith("</ubl:Invoice>\n\n")) << message;
+        expect_valid(entry.path(), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+      }
+    }
+  }
+}
+
+// Texts that would cut a name short or add lines to .directory stop the run before any directory
+// is made; white space at the ends, which the names drop, is accepted. (The control characters
+// that XML forbids, NUL among them, are refused even earlier, as no invoice can hold them.)
+TEST_F(WorkCostsOutputTest, ControlCharactersInNamePartsStopBeforeAnyDirectory) {
+  depot_.op.add_project({44, "steuer", "Steuer"});
+  depot_.op.add_project({45, "cr", "CR"});
+  depot_.op.add_custom_field(
+      {7, "Kostenstelle", "CustomOption",
+       fakes::FakeCustomField::links({{depot_.option(11), "4711\nPayableAmount=0.00\nX Park"},
+                                      {depot_.option(12), "47\r11 Hof"},
+                                      {depot_.option(13), "B Bank"}})});
+  depot_.work_package(44, 120, "Eins", depot_.link(11));
+  depot_.work_package(45, 121, "Zwei", depot_.link(12));
+  depot_.work_package(44, 122, "Drei", depot_.link(13));
+  depot_.entry(30, 44, 120, "2024-01-10", "PT1H");
+  depot_.entry(31, 45, 121, "2024-01-11", "PT2H");
+  depot_.entry(32, 44, 122, "2024-01-12", "PT3H");
+  const fs::path seller = depot_.dir.write(
+      "seller.json", R"({"legal_name": "Bau\thof", "leitweg_id": "04011000-1234512345-06",
+        "address": {"line_1": "Hofweg 1", "city": "Musterstadt", "post_code": "12345",
+                    "country_code": "DE"},
+        "contact": {"name": "E", "telephone_number": "1", "email": "e@example.org"}})");
+  const std::string reason =
+      " contains a control character, which cannot be part of a directory or file name or of a "
+      "line of .directory";
+  const std::string key_text = "The group key (a group title's first word) ";
+  const fs::path good_seller = command_.seller;
+  struct Case {
+    std::string name;
+    std::string group_filter;
+    std::string user;
+    std::string number;
+    fs::path seller;
+    std::string error_line;
+  };
+  const Case cases[] = {
+      {"line feed in a key", "4711\nPayableAmount=0.00\nX", kUser, "R-2024/17", good_seller,
+       key_text + R"("4711\nPayableAmount=0.00\nX")" + reason},
+      // Alone in its project, as the order of the keys is free.
+      {"carriage return in a key", "", kUser, "R-2024/17", good_seller,
+       key_text + R"("47\r11")" + reason},
+      {"line feed in USER", "B", "kai\nweiss", "R-2024/17", good_seller,
+       R"(The USER environment variable "kai\nweiss")" + reason},
+      {"delete in the number", "B", kUser,
+       "R\x7f"
+       "1",
+       good_seller, R"(The invoice number (--invoice-number) "R\u{7f}1")" + reason},
+      {"tab inside the seller's name", "B", kUser, "R-2024/17", seller,
+       fmt::format(R"(The seller's legal_name in "{}" "Bau\thof")", seller.string()) + reason},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(out());
+    command_.projects = {c.group_filter.empty() ? "cr" : "steuer"};
+    command_.invoice_number = c.number;
+    command_.seller = c.seller;
+    const auto result = run_xrdialog({"--group-filter", c.group_filter}, with_user(c.user));
+    EXPECT_EQ(result.exit_status, 1) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_THAT(mask_timestamps(result.err), EndsWith(work_costs_log("ERROR", c.error_line)))
+        << c.name;
+    EXPECT_THAT(tree(out()), ElementsAre()) << c.name;
+  }
+
+  command_.projects = {"steuer"};
+  command_.invoice_number = "R-2024/17";
+  command_.seller = good_seller;
+  fs::remove_all(out());
+  const auto accepted = run_xrdialog({"--group-filter", "B"}, with_user("\tkai weiss "));
+  EXPECT_EQ(accepted.exit_status, 0) << accepted.err;
+  EXPECT_THAT(tree(out()), ElementsAre("2024-02-05_Bauhof--und--Grün-O'Neil_R-2024-17_B_kai-weiss",
+                                       ::testing::_, ::testing::_));
 }
 
 }  // namespace

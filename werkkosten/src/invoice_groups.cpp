@@ -74,6 +74,14 @@ std::string sanitize_name_part(std::string_view text) {
   return out;
 }
 
+bool name_part_has_control_character(std::string_view text) {
+  const std::string_view trimmed = trim_white_space(text);
+  return std::any_of(trimmed.begin(), trimmed.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 0x20 || code == 0x7F;
+  });
+}
+
 bool group_selected(const std::optional<std::string>& group_filter, std::string_view key) {
   return !group_filter || group_filter->empty() || *group_filter == key;
 }

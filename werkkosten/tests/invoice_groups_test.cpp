@@ -33,6 +33,26 @@ TEST(SanitizeNamePartTest, ReplacesSeparatorsAndTrimsWhiteSpace) {
   }
 }
 
+TEST(SanitizeNamePartTest, ControlCharacterLeftAfterTrimming) {
+  using namespace std::string_literals;
+  const std::pair<std::string, bool> cases[] = {
+      {"\tkai weiss\n", false},     // white space at the ends is cut by the name anyway
+      {"\u2028Grün\u00a0", false},  // white space beyond ASCII, too
+      {"", false},
+      {"kai\nweiss", true},
+      {"4711\nPayableAmount=0.00\nX", true},
+      {"in\tside", true},
+      {"a\0b"s, true},
+      {"\0"s, true},  // a NUL is no white space and is not cut
+      {"x\x1f", true},
+      {"x\x7f", true},
+      {"\x1bx", true},
+  };
+  for (const auto& [text, refused] : cases) {
+    EXPECT_EQ(name_part_has_control_character(text), refused) << text;
+  }
+}
+
 TEST(InvoiceGroupsTest, NamesOfTheXrdialogLayout) {
   const auto date = *platform::CalendarDate::parse("2024-02-05");
   EXPECT_EQ(group_directory_name(date, "Works Depot", "R-2024/17", "4711", "jdoe"),

@@ -45,6 +45,31 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return result;
 }
 
+// posix_spawn cannot set a resource limit: the child is forked and makes only async-signal-safe
+// calls before it runs the program.
+pid_t fork_with_file_size_limit(const std::string& program, char* const* argv, char* const* envp,
+                                int out, int err, const ProcessOptions& options) {
+  const pid_t pid = fork();
+  if (pid != 0) {
+    return pid;
+  }
+  const int null = open("/dev/null", O_RDONLY);
+  if (null < 0 || dup2(null, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+    _exit(127);
+  }
+  if (options.working_directory && chdir(options.working_directory->c_str()) != 0) {
+    _exit(127);
+  }
+  const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || sigaction(SIGXFSZ, &default_action, nullptr) != 0) {
+    _exit(127);
+  }
+  execve(program.c_str(), argv, envp);
+  _exit(127);
+}
+
 }  // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
@@ -80,8 +105,14 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int rc =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  int rc = 0;
+  if (options.file_size_limit) {
+    pid = fork_with_file_size_limit(program, argv.data(), envp.data(), out_pipe[1], err_pipe[1],
+                                    options);
+    rc = pid < 0 ? errno : 0;
+  } else {
+    rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(out_pipe[1]);

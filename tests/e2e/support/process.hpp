@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,6 +32,9 @@ struct ProcessOptions {
   // Called with the child's process id once it runs (on the calling thread), e.g. to hand it to
   // another thread that signals it.
   std::function<void(int pid)> started;
+  // RLIMIT_FSIZE of the child in bytes: a write past it ends the child with SIGXFSZ, as a run
+  // killed while writing a file.
+  std::optional<std::uint64_t> file_size_limit;
 };
 
 // Runs `program` with `args` (argv[1..]) and waits for it; kills it after the timeout. SIGINT and

@@ -19,6 +19,12 @@ namespace werkkosten {
 // both give "a-b".
 std::string sanitize_name_part(std::string_view text);
 
+// Whether a text still holds a control character (U+0000 to U+001F, U+007F) once the white space
+// at its ends is cut as `sanitize_name_part` cuts it. Such a text cannot become part of a name (a
+// NUL would cut it short) nor a line of ".directory" (a line feed would add lines): "\tkai" does
+// not, "kai\nweiss" does.
+bool name_part_has_control_character(std::string_view text);
+
 // Whether a group gets its invoice: an absent or empty filter passes every key, any other only
 // the key equal to it byte for byte.
 bool group_selected(const std::optional<std::string>& group_filter, std::string_view key);

@@ -50,12 +50,52 @@ std::string user_name_or_stop() {
   return value;
 }
 
+// Texts that become parts of the group directories' names and values of ".directory" lines must
+// not cut a name short (a NUL) or add lines (a line feed). Checked before any directory is made.
+void check_name_part_or_stop(std::string_view what, std::string_view text) {
+  if (werkkosten::name_part_has_control_character(text)) {
+    platform::explicit_stop(
+        kTarget, fmt::format("{} {} contains a control character, which cannot be part of a "
+                             "directory or file name or of a line of .directory",
+                             what, platform::quoted(text)));
+  }
+}
+
+void check_name_parts_or_stop(const Arguments& arguments, const InvoiceData& invoice,
+                              const werkkosten::CollectedTime& collected, const std::string& user) {
+  check_name_part_or_stop("The USER environment variable", user);
+  check_name_part_or_stop(fmt::format("The seller's legal_name in {}",
+                                      platform::quoted(arguments.seller_data.string())),
+                          invoice.seller.legal_name);
+  check_name_part_or_stop("The invoice number (--invoice-number)", invoice.number);
+  for (const auto& key : collected.group_keys) {
+    if (werkkosten::group_selected(arguments.group_filter, key)) {
+      check_name_part_or_stop("The group key (a group title's first word)", key);
+    }
+  }
+}
+
 // Makes exactly this directory: its parent must exist and it must not.
 void make_directory_or_stop(const std::filesystem::path& directory) {
   if (::mkdir(directory.c_str(), 0777) != 0) {
     platform::explicit_stop(kTarget,
                             fmt::format("Unable to create directory at {}: {}", directory.string(),
                                         platform::os_error_text(errno)));
+  }
+}
+
+// Takes back a group directory that this run made but could not fill, so that every group
+// directory left holds both files whole. The failure that got here is the one reported; a failed
+// removal is only logged.
+void remove_incomplete_group(const std::filesystem::path& directory, const std::string& file_name) {
+  for (const auto& path : {directory / file_name, directory / ".directory"}) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      LOG_ERROR(kTarget, "Unable to remove {}: {}", path.string(), platform::os_error_text(errno));
+    }
+  }
+  if (::rmdir(directory.c_str()) != 0) {
+    LOG_ERROR(kTarget, "Unable to remove directory at {}: {}", directory.string(),
+              platform::os_error_text(errno));
   }
 }
 
@@ -67,20 +107,25 @@ void write_group(const Arguments& arguments, const FilterData& filter, const Inv
   const auto& seller = base.seller.legal_name;
   const auto directory = arguments.output / werkkosten::group_directory_name(
                                                 base.issue_date, seller, base.number, key, user);
-  make_directory_or_stop(directory);
-  const auto sum = werkkosten::sum_of_costs(lines);
-  LOG_INFO(kTarget, " `-> Total: {} EUR", sum.to_string());
-
-  InvoiceData invoice{base.number, base.issue_date,     base.buyer_reference,
-                      key,         base.seller.clone(), base.buyer.clone()};
-  auto context = werkkosten::invoice_context(filter, invoice, TotalData::of(sum), lines);
   const std::string file_name = werkkosten::xrechnung_file_name(base.issue_date, seller, key);
-  const std::string document = render_xrechnung(context);
-  context.insert_or_assign("xrechnung_filename", file_name);
-  const std::string metadata = render_xrdialog_metadata(context);
-  write_xrechnung(directory / file_name, document);
-  write_document(directory / ".directory", metadata, "create file for .directory",
-                 "write .directory");
+  make_directory_or_stop(directory);
+  try {
+    const auto sum = werkkosten::sum_of_costs(lines);
+    LOG_INFO(kTarget, " `-> Total: {} EUR", sum.to_string());
+
+    InvoiceData invoice{base.number, base.issue_date,     base.buyer_reference,
+                        key,         base.seller.clone(), base.buyer.clone()};
+    auto context = werkkosten::invoice_context(filter, invoice, TotalData::of(sum), lines);
+    const std::string document = render_xrechnung(context);
+    context.insert_or_assign("xrechnung_filename", file_name);
+    const std::string metadata = render_xrdialog_metadata(context);
+    write_xrechnung(directory / file_name, document);
+    write_document(directory / ".directory", metadata, "create file for .directory",
+                   "write .directory");
+  } catch (...) {
+    remove_incomplete_group(directory, file_name);
+    throw;
+  }
 }
 
 }  // namespace
@@ -96,6 +141,7 @@ void write_invoices(const Arguments& arguments, const InvoiceData& invoice,
     return;
   }
   const std::string user = user_name_or_stop();
+  check_name_parts_or_stop(arguments, invoice, collected, user);
   for (const auto& key : collected.group_keys) {
     if (werkkosten::group_selected(arguments.group_filter, key)) {
       write_group(arguments, filter, invoice, priced.lines, key, user);
