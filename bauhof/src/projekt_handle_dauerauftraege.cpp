@@ -12,17 +12,18 @@ using detail::api;
 std::vector<ParsedDauerauftrag> ProjektHandle::existing_dauerauftraege(
     std::uint64_t project_id, std::optional<std::int32_t> year) const {
   std::vector<ParsedDauerauftrag> found;
-  std::optional<std::uint64_t> page = 1;
-  while (page) {
-    auto answer = api([&] { return openproject_.work_packages(project_id, *page); });
-    for (auto& work_package : answer._embedded.elements) {
-      auto parsed = ParsedDauerauftrag::from_work_package(std::move(work_package));
-      if (parsed && (!year || static_cast<std::int64_t>(parsed->year) == *year)) {
-        found.push_back(std::move(*parsed));
-      }
-    }
-    page = werkmolch_openproject::next_page(*page, answer);
-  }
+  werkmolch_openproject::walk_pages(
+      [&](std::uint64_t page) {
+        return api([&] { return openproject_.work_packages(project_id, page); });
+      },
+      [&](auto& answer, std::uint64_t) {
+        for (auto& work_package : answer._embedded.elements) {
+          auto parsed = ParsedDauerauftrag::from_work_package(std::move(work_package));
+          if (parsed && (!year || static_cast<std::int64_t>(parsed->year) == *year)) {
+            found.push_back(std::move(*parsed));
+          }
+        }
+      });
   return found;
 }
 

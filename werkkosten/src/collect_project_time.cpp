@@ -146,19 +146,14 @@ void collect_project_time(const OpenProjectHandle& handle, const CollectionArgum
                           CollectedTime& collected, std::uint64_t project_id) {
   const Grouping grouping = project_grouping(handle, arguments.group_by_custom_field, project_id);
   SeenEntries seen;
-  std::uint64_t page = 1;
-  for (;;) {
-    const auto answer = handle.time_entries(page, filters);
-    for (const auto& entry : answer._embedded.elements) {
-      seen.check(entry.id, page);
-      collect_entry(handle, arguments, grouping, entry, collected);
-    }
-    const auto next = werkmolch_openproject::next_page(page, answer);
-    if (!next) {
-      return;
-    }
-    page = *next;
-  }
+  werkmolch_openproject::walk_pages(
+      [&](std::uint64_t page) { return handle.time_entries(page, filters); },
+      [&](const auto& answer, std::uint64_t page) {
+        for (const auto& entry : answer._embedded.elements) {
+          seen.check(entry.id, page);
+          collect_entry(handle, arguments, grouping, entry, collected);
+        }
+      });
 }
 
 }  // namespace werkkosten

@@ -54,18 +54,18 @@ OpenProjectWorkPackage OpenProjectHandle::create_work_package(
 }
 
 std::optional<std::uint64_t> OpenProjectHandle::project_id_by_slug(std::string_view slug) const {
-  std::optional<std::uint64_t> page = 1;
-  while (page) {
-    // Scoped so that each page is released before the next one is asked for.
-    const OpenProjectCollection<OpenProjectProject> answer = projects(*page);
-    for (const auto& project : answer._embedded.elements) {
-      if (project.identifier == slug) {
-        return project.id;
-      }
-    }
-    page = next_page(*page, answer);
-  }
-  return std::nullopt;
+  std::optional<std::uint64_t> found;
+  walk_pages([&](std::uint64_t page) { return projects(page); },
+             [&](const OpenProjectCollection<OpenProjectProject>& answer, std::uint64_t) {
+               for (const auto& project : answer._embedded.elements) {
+                 if (project.identifier == slug) {
+                   found = project.id;
+                   return false;
+                 }
+               }
+               return true;
+             });
+  return found;
 }
 
 CustomField OpenProjectHandle::custom_field_id_by_name(std::string_view name,

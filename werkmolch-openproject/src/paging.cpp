@@ -9,8 +9,7 @@ namespace werkmolch_openproject {
 
 std::optional<std::uint64_t> next_page(std::uint64_t requested_page, std::uint64_t total,
                                        std::uint64_t page_size, std::uint64_t offset) {
-  const std::uint64_t reached = page_size * offset;  // wraps, as the rule says
-  if (reached >= total) {
+  if (!more_announced(total, page_size, offset)) {
     return std::nullopt;
   }
   if (page_size == 0) {

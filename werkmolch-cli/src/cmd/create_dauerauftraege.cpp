@@ -31,14 +31,12 @@ struct Chosen {
 // Every project's name to its id, page by page; of several projects of one name the later wins.
 ProjectMap project_map(const werkmolch_openproject::OpenProjectHandle& openproject) {
   ProjectMap projects;
-  std::optional<std::uint64_t> page = 1;
-  while (page) {
-    const auto answer = openproject.projects(*page);
-    for (const auto& project : answer._embedded.elements) {
-      projects.insert_or_assign(project.name, project.id);
-    }
-    page = werkmolch_openproject::next_page(*page, answer);
-  }
+  werkmolch_openproject::walk_pages([&](std::uint64_t page) { return openproject.projects(page); },
+                                    [&](const auto& answer, std::uint64_t) {
+                                      for (const auto& project : answer._embedded.elements) {
+                                        projects.insert_or_assign(project.name, project.id);
+                                      }
+                                    });
   return projects;
 }
 

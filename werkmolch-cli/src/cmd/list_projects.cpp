@@ -9,16 +9,15 @@
 namespace werkmolch_cli::cmd::list_projects {
 
 void run(const werkmolch_openproject::OpenProjectHandle& handle) {
-  std::optional<std::uint64_t> page = 1;
-  while (page) {
-    const auto answer = handle.projects(*page);
-    platform::print_stdout("ID\tSlug\tName\n");
-    for (const auto& project : answer._embedded.elements) {
-      platform::print_stdout(
-          fmt::format("{}\t{}\t{}\n", project.id, project.identifier, project.name));
-    }
-    page = werkmolch_openproject::next_page(*page, answer);
-  }
+  werkmolch_openproject::walk_pages(
+      [&](std::uint64_t page) { return handle.projects(page); },
+      [](const auto& answer, std::uint64_t) {
+        platform::print_stdout("ID\tSlug\tName\n");
+        for (const auto& project : answer._embedded.elements) {
+          platform::print_stdout(
+              fmt::format("{}\t{}\t{}\n", project.id, project.identifier, project.name));
+        }
+      });
 }
 
 }  // namespace werkmolch_cli::cmd::list_projects

@@ -19,29 +19,25 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
   using werkmolch_openproject::EuroCent;
   const std::uint64_t project_id = resolve_project_or_stop(handle, arguments.project, kTarget);
 
-  std::uint64_t page = 1;
   EuroCent sum;
-  for (;;) {
-    const auto answer = handle.work_packages(project_id, page);
-    for (const auto& work_package : answer._embedded.elements) {
-      platform::print_stdout(fmt::format("#{}\t{}\t{}\n", work_package.id,
-                                         format_euro_cent(work_package.overallCosts),
-                                         work_package.subject));
-      sum.cents += work_package.overallCosts.cents;  // wraps modulo 2^64, as the sum always has
-    }
-    if (answer.pageSize * answer.offset >= answer.total) {
-      break;
-    }
-    if (answer.pageSize == 0) {
-      throw platform::Error("attempt to divide by zero");
-    }
-    const auto next = werkmolch_openproject::next_page(page, answer);
-    if (!next) {
-      break;
-    }
-    page = *next;
-    platform::print_stdout(fmt::format("--- {}/{}\n", page, answer.total / answer.pageSize + 1));
-  }
+  werkmolch_openproject::walk_pages(
+      [&](std::uint64_t page) { return handle.work_packages(project_id, page); },
+      [&](const auto& answer, std::uint64_t) {
+        for (const auto& work_package : answer._embedded.elements) {
+          platform::print_stdout(fmt::format("#{}\t{}\t{}\n", work_package.id,
+                                             format_euro_cent(work_package.overallCosts),
+                                             work_package.subject));
+          sum.cents += work_package.overallCosts.cents;  // wraps modulo 2^64, as the sum always has
+        }
+        // The separator line divides by the page size, before the walk's own guard looks at it.
+        if (werkmolch_openproject::more_announced(answer) && answer.pageSize == 0) {
+          throw platform::Error("attempt to divide by zero");
+        }
+      },
+      [](std::uint64_t next, const auto& answer) {
+        platform::print_stdout(
+            fmt::format("--- {}/{}\n", next, answer.total / answer.pageSize + 1));
+      });
   platform::print_stdout(fmt::format("Toal Costs: {}\n", format_euro_cent(sum)));
 }
 
