@@ -49,4 +49,14 @@ void sort_beauftragbar_items(std::vector<BeauftragbarItem>& items) {
   });
 }
 
+std::vector<BeauftragbarItem> read_beauftragbar_items(
+    const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
+  auto haushaltsstellen = basisdaten.haushaltsstellen();
+  auto dauerauftraege = basisdaten.dauerauftraege();
+  auto items = join_haushaltsstelle(std::move(haushaltsstellen),
+                                    dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
+  sort_beauftragbar_items(items);
+  return items;
+}
+
 }  // namespace bauhof

@@ -5,6 +5,7 @@
 
 #include <bauhof_basisdaten/grist_dauerauftrag.hpp>
 #include <bauhof_basisdaten/grist_haushaltstelle.hpp>
+#include <bauhof_basisdaten/handle.hpp>
 #include <werkmolch_grist/records.hpp>
 
 #include <optional>
@@ -37,5 +38,10 @@ std::vector<BeauftragbarItem> join_haushaltsstelle(
 
 // Orders the items by the budget line's text as unsigned bytes; equal texts keep their order.
 void sort_beauftragbar_items(std::vector<BeauftragbarItem>& items);
+
+// Grist's budget lines, then its standing orders, read and joined into sorted items. Grist's
+// errors pass through as they are.
+std::vector<BeauftragbarItem> read_beauftragbar_items(
+    const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten);
 
 }  // namespace bauhof

@@ -1,40 +1,22 @@
 #include "cmd/fetch_unified_auftraege.hpp"
 
-#include "cmd/fetch_unified_auftraege_document.hpp"
-#include "config.hpp"
+#include "cmd/basisdaten.hpp"
 
-#include <bauhof_basisdaten/handle.hpp>
-#include <platform/error.hpp>
+#include <bauhof/beauftragbar.hpp>
+#include <bauhof/beauftragbar_document.hpp>
 #include <platform/file_output.hpp>
 #include <platform/output.hpp>
 
-#include <utility>
-
 namespace werkmolch_cli::cmd::fetch_unified_auftraege {
-namespace {
 
 // A Grist or template error ends the subcommand as it is (its text and causes, no context of
 // ours): the main task turns any component error into the general error value.
-std::string document_text(const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
-  auto haushaltsstellen = basisdaten.haushaltsstellen();
-  auto dauerauftraege = basisdaten.dauerauftraege();
-  auto items = bauhof::join_haushaltsstelle(
-      std::move(haushaltsstellen),
-      bauhof::dauerauftraege_by_haushaltsstelle(std::move(dauerauftraege)));
-  bauhof::sort_beauftragbar_items(items);
-  return render_beauftragbar(items) + "\n";
-}
-
-}  // namespace
-
 void run(const Config& config, const Arguments& args) {
-  if (!config.grist) {
-    throw platform::Error("No grist section found in configuration.");
-  }
-  const bauhof_basisdaten::BauhofBasisdatenHandle basisdaten(*config.grist);
+  const auto basisdaten = basisdaten_handle(config);
   // Everything is read and rendered before the output is touched, so a failed read leaves an
   // existing output file as it was.
-  const std::string document = document_text(basisdaten);
+  const std::string document =
+      bauhof::render_beauftragbar(bauhof::read_beauftragbar_items(basisdaten)) + "\n";
   if (args.output) {
     platform::write_text_file(*args.output, document, "create file for XML", "write XML");
   } else {

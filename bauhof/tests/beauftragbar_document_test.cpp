@@ -1,4 +1,4 @@
-#include <cmd/fetch_unified_auftraege_document.hpp>
+#include <bauhof/beauftragbar_document.hpp>
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 namespace {
 
 using bauhof::BeauftragbarItem;
+using bauhof::render_beauftragbar;
 using bauhof_basisdaten::GristDauerauftrag;
-using werkmolch_cli::cmd::fetch_unified_auftraege::render_beauftragbar;
 
 GristDauerauftrag standing_order(std::uint64_t id, std::string budget_line, std::string text) {
   GristDauerauftrag row;

@@ -1,15 +1,14 @@
-#include <cmd/fetch_unified_auftraege_document.hpp>
+#include <bauhof/beauftragbar_document.hpp>
 
 #include <bauhof_basisdaten/handle.hpp>
+#include <bauhof_templates/templates.hpp>
 #include <platform/text.hpp>
-#include <werkmolch_templates/templates.hpp>
 
 #include <fmt/format.h>
 
-namespace werkmolch_cli::cmd::fetch_unified_auftraege {
+namespace bauhof {
 namespace {
 
-using bauhof::BeauftragbarItem;
 using platform::TemplateValue;
 
 // The choices that may use the entry, each in brackets, with nothing between them.
@@ -89,4 +88,4 @@ std::string render_beauftragbar(const std::vector<BeauftragbarItem>& items) {
   return platform::render_template(templates::kBeauftragbarXml, beauftragbar_context(items));
 }
 
-}  // namespace werkmolch_cli::cmd::fetch_unified_auftraege
+}  // namespace bauhof
