@@ -1,5 +1,7 @@
 #include <bauhof/haushaltsstelle.hpp>
 
+#include <utility>
+
 namespace bauhof {
 namespace {
 constexpr std::string_view kInactiveMarker = " INAKTIV";
@@ -42,6 +44,14 @@ void Haushaltsstelle::set_active(bool active) {
 
 Haushaltsstelle haushaltsstelle_from_grist(bauhof_basisdaten::GristHaushaltstelle row) {
   return {fmt::format("{} {}", row.Haushaltstelle_Kostenstelle, row.Text)};
+}
+
+std::vector<Haushaltsstelle> wanted_haushaltsstellen(
+    werkmolch_grist::Records<bauhof_basisdaten::GristHaushaltstelle> rows) {
+  auto lines = werkmolch_grist::rows_as(std::move(rows), &haushaltsstelle_from_grist);
+  lines.push_back({"intern Interne Verrechnung"});
+  lines.push_back({"rechnungstellung Rechnungstellung an Extern"});
+  return lines;
 }
 
 platform::DebugValue debug_value(const Haushaltsstelle& item) {

@@ -58,6 +58,18 @@ TEST(HaushaltsstelleTest, FromGristKeyAndActivity) {
   }
 }
 
+TEST(HaushaltsstelleTest, WantedAreGristsLinesThenTheDepotsTwo) {
+  werkmolch_grist::Records<bauhof_basisdaten::GristHaushaltstelle> rows;
+  EXPECT_THAT(wanted_haushaltsstellen(rows),
+              ElementsAre(Haushaltsstelle{"intern Interne Verrechnung"},
+                          Haushaltsstelle{"rechnungstellung Rechnungstellung an Extern"}));
+  rows.records = {{7, {"4711", "Wege", "Amt", {"L"}}}, {2, {"0815", "Parks", "Amt", {"L"}}}};
+  EXPECT_THAT(wanted_haushaltsstellen(rows),
+              ElementsAre(Haushaltsstelle{"4711 Wege"}, Haushaltsstelle{"0815 Parks"},
+                          Haushaltsstelle{"intern Interne Verrechnung"},
+                          Haushaltsstelle{"rechnungstellung Rechnungstellung an Extern"}));
+}
+
 TEST(HaushaltsstelleTest, SetActive) {
   struct Case {
     std::string text;

@@ -2,10 +2,12 @@
 
 #include <bauhof_basisdaten/grist_haushaltstelle.hpp>
 #include <platform/debug_form.hpp>
+#include <werkmolch_grist/records.hpp>
 
 #include <fmt/format.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bauhof {
 
@@ -31,6 +33,11 @@ struct Haushaltsstelle {
 
 // "{} {}" of the row's Haushaltstelle_Kostenstelle and Text.
 Haushaltsstelle haushaltsstelle_from_grist(bauhof_basisdaten::GristHaushaltstelle row);
+
+// The budget lines OpenProject is to hold: Grist's in their order, then the depot's two own
+// ones, always ("intern Interne Verrechnung", "rechnungstellung Rechnungstellung an Extern").
+std::vector<Haushaltsstelle> wanted_haushaltsstellen(
+    werkmolch_grist::Records<bauhof_basisdaten::GristHaushaltstelle> rows);
 
 inline bool item_is_active(const Haushaltsstelle& item) {
   return item.is_active();

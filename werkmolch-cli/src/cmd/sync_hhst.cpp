@@ -1,6 +1,5 @@
 #include "cmd/sync_hhst.hpp"
 
-#include "cmd/basisdaten.hpp"
 #include "cmd/print_diff.hpp"
 #include "cmd/refuse_shared_key.hpp"
 #include "cmd/sync_start.hpp"
@@ -19,15 +18,6 @@ namespace {
 constexpr const char* kTarget = "werkmolch_cli::cmd::sync_hhst";
 
 using bauhof::Haushaltsstelle;
-
-// Grist's budget lines in their order, then the depot's two own ones, always.
-std::vector<Haushaltsstelle> wanted_haushaltsstellen(
-    const bauhof_basisdaten::BauhofBasisdatenHandle& basisdaten) {
-  auto lines = rows_as(basisdaten.haushaltsstellen(), &bauhof::haushaltsstelle_from_grist);
-  lines.push_back({"intern Interne Verrechnung"});
-  lines.push_back({"rechnungstellung Rechnungstellung an Extern"});
-  return lines;
-}
 
 // Deletions, then changes, then additions; the first failure ends the run with what was applied
 // before it kept. Returns the number of operations applied.
@@ -59,7 +49,7 @@ void run(const Config& config, const sync::Arguments& arguments) {
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, project_id, config.bauhof);
 
   const auto old_list = projekt.haushaltsstellen();
-  const auto new_list = wanted_haushaltsstellen(basisdaten);
+  const auto new_list = bauhof::wanted_haushaltsstellen(basisdaten.haushaltsstellen());
   refuse_shared_key(new_list, "Haushaltsstellen");
   const auto diff = listdiff::list_diff(old_list, new_list);
   print_diff(diff);

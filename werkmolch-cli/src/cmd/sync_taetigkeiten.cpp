@@ -12,6 +12,7 @@
 #include <listdiff/list_diff.hpp>
 #include <platform/log.hpp>
 #include <platform/output.hpp>
+#include <werkmolch_grist/records.hpp>
 #include <werkmolch_openproject_db/handle.hpp>
 
 namespace werkmolch_cli::cmd::sync_taetigkeiten {
@@ -47,7 +48,8 @@ void run(const Config& config, const sync::Arguments& arguments) {
                                       config.bauhof);
 
   const auto old_list = projekt.taetigkeiten();
-  const auto new_list = rows_as(basisdaten.taetigkeiten(), &Taetigkeit::from_grist);
+  const auto new_list =
+      werkmolch_grist::rows_as(basisdaten.taetigkeiten(), &Taetigkeit::from_grist);
   refuse_shared_key(new_list, "Taetigkeiten");
   const auto diff = listdiff::list_diff(old_list, new_list);
   LOG_DEBUG(kTarget, "Neu: {}", platform::debug_list(new_list).one_line());

@@ -3,6 +3,8 @@
 #include <platform/json_reader.hpp>
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace werkmolch_grist {
@@ -21,6 +23,17 @@ template <class Row>
 struct Records {
   std::vector<Record<Row>> records;
 };
+
+// The rows of a records answer in Grist's order, each taken over by `convert`.
+template <class Row, class Convert>
+auto rows_as(Records<Row> records, Convert convert) {
+  std::vector<std::invoke_result_t<Convert, Row>> items;
+  items.reserve(records.records.size());
+  for (auto& record : records.records) {
+    items.push_back(convert(std::move(record.fields)));
+  }
+  return items;
+}
 
 template <class Row>
 platform::json::Record<Record<Row>> json_record(platform::json::Tag<Record<Row>>) {

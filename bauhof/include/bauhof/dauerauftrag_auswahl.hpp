@@ -1,0 +1,62 @@
+#pragma once
+
+// Which standing orders of a year are to be created: every project's id by its name, the
+// numbers the projects already hold, and the scan of Grist's standing orders against both.
+
+#include <bauhof/projekt_handle.hpp>
+#include <bauhof_basisdaten/grist_dauerauftrag.hpp>
+#include <werkmolch_openproject/handle.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace bauhof {
+
+// Every project's name to its id.
+using ProjectMap = std::unordered_map<std::string, std::uint64_t>;
+
+// Every project of OpenProject, page by page; of several projects of one name the later wins.
+ProjectMap project_map(const werkmolch_openproject::OpenProjectHandle& openproject);
+
+// The numbers of the standing orders of `year` that any project of the map already holds.
+std::unordered_set<std::uint64_t> existing_dauerauftrag_numbers(const ProjektHandle& projekt,
+                                                                const ProjectMap& projects,
+                                                                std::int32_t year);
+
+// A standing order to create, with the id of the project it goes into.
+struct ChosenDauerauftrag {
+  std::uint64_t project_id = 0;
+  bauhof_basisdaten::GristDauerauftrag dauerauftrag;
+};
+
+struct DauerauftragScan {
+  std::vector<ChosenDauerauftrag> chosen;
+  std::uint64_t already_created = 0;
+};
+
+// The standing orders valid in `year` to create, in Grist's order, at most `limit` of them; the
+// ones already created are counted. Each decision is logged under `log_target`: "Dauerauftrag
+// #<id> already created", "Will create in <project> (<id>): <debug form>", and "Not creating
+// more than <limit> because of --limit flag." where the limit ends the scan. A standing order
+// whose project is unknown throws the general error value "Unable to find a project id that
+// corresponds to the name <name quoted>", before anything is created.
+DauerauftragScan scan_dauerauftraege(
+    std::vector<bauhof_basisdaten::GristDauerauftrag> dauerauftraege, const ProjectMap& projects,
+    const std::unordered_set<std::uint64_t>& existing, std::int32_t year,
+    std::optional<std::uint64_t> limit, std::string_view log_target);
+
+// A standing order whose name its subject cannot carry back would be created anew on every run:
+// throws the general error value for the first such one.
+void refuse_unrecognisable_dauerauftraege(const std::vector<ChosenDauerauftrag>& chosen);
+
+// Creates the chosen standing orders' work packages of `year` in order; the first failure ends
+// it with what was created before kept. The handle needs its database.
+void create_dauerauftraege(ProjektHandle& projekt, std::vector<ChosenDauerauftrag> chosen,
+                           std::int32_t year);
+
+}  // namespace bauhof
