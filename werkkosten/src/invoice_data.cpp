@@ -87,12 +87,19 @@ TemplateValue serialize_line_data(const LineData& line) {
   };
 }
 
+TemplateValue serialize_invoice_line(const LineData& line, std::size_t position) {
+  auto members = std::get<TemplateValue::Map>(serialize_line_data(line).value());
+  members.emplace("position", std::to_string(position));
+  members.emplace("accounting_cost", std::string(accounting_cost(line)));
+  return members;
+}
+
 TemplateValue::Map invoice_context(const FilterData& filter, const InvoiceData& invoice,
                                    const TotalData& total, std::span<const LineData> lines) {
   TemplateValue::List items;
   items.reserve(lines.size());
   for (const auto& line : lines) {
-    items.push_back(serialize_line_data(line));
+    items.push_back(serialize_invoice_line(line, items.size() + 1));
   }
   return {
       {"filter", serialize_filter_data(filter)},

@@ -89,8 +89,7 @@ bool group_selected(const std::optional<std::string>& group_filter, std::string_
 std::size_t next_line_of_group(std::span<const LineData> lines, std::string_view key,
                                std::size_t from) {
   for (std::size_t i = from; i < lines.size(); ++i) {
-    const std::string_view title = lines[i].group_title;
-    const std::string_view word = title.substr(0, title.find(' '));
+    const std::string_view word = accounting_cost(lines[i]);
     if (word == key || (word.starts_with(key) && word.substr(key.size()).starts_with('/'))) {
       return i;
     }
