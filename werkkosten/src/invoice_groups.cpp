@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace werkkosten {
 namespace {
@@ -84,6 +85,14 @@ bool name_part_has_control_character(std::string_view text) {
 
 bool group_selected(const std::optional<std::string>& group_filter, std::string_view key) {
   return !group_filter || group_filter->empty() || *group_filter == key;
+}
+
+std::vector<std::string> selected_group_keys(const std::unordered_set<std::string>& group_keys,
+                                             const std::optional<std::string>& group_filter) {
+  std::vector<std::string> selected;
+  std::copy_if(group_keys.begin(), group_keys.end(), std::back_inserter(selected),
+               [&](const std::string& key) { return group_selected(group_filter, key); });
+  return selected;
 }
 
 std::size_t next_line_of_group(std::span<const LineData> lines, std::string_view key,

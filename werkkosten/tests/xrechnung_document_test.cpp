@@ -21,6 +21,10 @@ using invoice_values::line;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The invoice file of the group 4711 beside the expected ".directory".
+constexpr std::string_view kGroup4711FileName =
+    "2024-02-05_Rechnung_Eigenbetrieb-Bauhof--und--Stadtgrün-'Grüne-Stadt'_4711.xml";
+
 std::string expected_file(std::string_view name) {
   return e2e::read_file(std::filesystem::path(WERKKOSTEN_EXPECTED_DIR) / name);
 }
@@ -145,15 +149,23 @@ TEST(XrechnungDocumentTest, LineIsBookedOnItsTitleUpToTheFirstBlank) {
 }
 
 TEST(XrdialogMetadataTest, MatchesTheExpectedFile) {
-  EXPECT_EQ(
-      metadata(invoice_values::group_4711(),
-               "2024-02-05_Rechnung_Eigenbetrieb-Bauhof--und--Stadtgrün-'Grüne-Stadt'_4711.xml"),
-      expected_file("xrdialog_group_4711.directory"));
+  EXPECT_EQ(metadata(invoice_values::group_4711(), kGroup4711FileName),
+            expected_file("xrdialog_group_4711.directory"));
 }
 
 TEST(XrdialogMetadataTest, BudgetCodeStaysEmptyWithoutAccountingReference) {
   EXPECT_THAT(metadata(invoice_values::without_lines(), "invoice.xml"),
               HasSubstr("\nBudgetCode=\nSubBudgetCode=\nSourceXml=invoice.xml\nPayableAmount=0\n"));
+}
+
+// A group's documents are those of an invoice with only the group's lines, booked on its key.
+TEST(GroupDocumentsTest, HoldTheGroupsLinesBookedOnItsKey) {
+  const auto all = invoice_values::all_members();
+  const auto documents =
+      render_group_documents(all.filter, all.data(), all.items, "4711", kGroup4711FileName);
+  EXPECT_EQ(documents.sum, invoice_values::Decimal(65000, 2));
+  EXPECT_EQ(documents.xrechnung, document(invoice_values::group_4711()));
+  EXPECT_EQ(documents.metadata, expected_file("xrdialog_group_4711.directory"));
 }
 
 }  // namespace

@@ -61,16 +61,14 @@ void check_name_part_or_stop(std::string_view what, std::string_view text) {
 }
 
 void check_name_parts_or_stop(const Arguments& arguments, const InvoiceData& invoice,
-                              const werkkosten::CollectedTime& collected, const std::string& user) {
+                              const std::vector<std::string>& keys, const std::string& user) {
   check_name_part_or_stop("The USER environment variable", user);
   check_name_part_or_stop(fmt::format("The seller's legal_name in {}",
                                       platform::quoted(arguments.seller_data.string())),
                           invoice.seller.legal_name);
   check_name_part_or_stop("The invoice number (--invoice-number)", invoice.number);
-  for (const auto& key : collected.group_keys) {
-    if (werkkosten::group_selected(arguments.group_filter, key)) {
-      check_name_part_or_stop("The group key (a group title's first word)", key);
-    }
+  for (const auto& key : keys) {
+    check_name_part_or_stop("The group key (a group title's first word)", key);
   }
 }
 
@@ -133,11 +131,10 @@ void write_invoices(const Arguments& arguments, const InvoiceData& invoice,
     return;
   }
   const std::string user = user_name_or_stop();
-  check_name_parts_or_stop(arguments, invoice, collected, user);
-  for (const auto& key : collected.group_keys) {
-    if (werkkosten::group_selected(arguments.group_filter, key)) {
-      write_group(arguments, filter, invoice, priced.lines, key, user);
-    }
+  const auto keys = werkkosten::selected_group_keys(collected.group_keys, arguments.group_filter);
+  check_name_parts_or_stop(arguments, invoice, keys, user);
+  for (const auto& key : keys) {
+    write_group(arguments, filter, invoice, priced.lines, key, user);
   }
 }
 
