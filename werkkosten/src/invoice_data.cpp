@@ -25,6 +25,15 @@ Decimal quantity_of(const Decimal& hours) {
   return hours.round_half_away_from_zero(kMaxQuantityDigits - whole_digits);
 }
 
+TemplateValue::Map line_members(const LineData& line) {
+  return {
+      {"group_title", line.group_title},
+      {"hours", quantity_of(line.hours).to_string()},
+      {"cost", line.cost.to_string()},
+      {"item_net_price", line.item_net_price.to_string()},
+  };
+}
+
 }  // namespace
 
 TemplateValue serialize_address_data(const AddressData& address) {
@@ -79,12 +88,14 @@ TemplateValue serialize_total_data(const TotalData& total) {
 }
 
 TemplateValue serialize_line_data(const LineData& line) {
-  return TemplateValue::Map{
-      {"group_title", line.group_title},
-      {"hours", quantity_of(line.hours).to_string()},
-      {"cost", line.cost.to_string()},
-      {"item_net_price", line.item_net_price.to_string()},
-  };
+  return line_members(line);
+}
+
+TemplateValue serialize_invoice_line(const LineData& line, std::size_t position) {
+  TemplateValue::Map members = line_members(line);
+  members.emplace("position", std::to_string(position));
+  members.emplace("accounting_cost", std::string(accounting_cost(line)));
+  return members;
 }
 
 TemplateValue::Map invoice_context(const FilterData& filter, const InvoiceData& invoice,
@@ -92,7 +103,7 @@ TemplateValue::Map invoice_context(const FilterData& filter, const InvoiceData& 
   TemplateValue::List items;
   items.reserve(lines.size());
   for (const auto& line : lines) {
-    items.push_back(serialize_line_data(line));
+    items.push_back(serialize_invoice_line(line, items.size() + 1));
   }
   return {
       {"filter", serialize_filter_data(filter)},

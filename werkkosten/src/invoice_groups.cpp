@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace werkkosten {
 namespace {
@@ -86,11 +87,18 @@ bool group_selected(const std::optional<std::string>& group_filter, std::string_
   return !group_filter || group_filter->empty() || *group_filter == key;
 }
 
+std::vector<std::string> selected_group_keys(const std::unordered_set<std::string>& group_keys,
+                                             const std::optional<std::string>& group_filter) {
+  std::vector<std::string> selected;
+  std::copy_if(group_keys.begin(), group_keys.end(), std::back_inserter(selected),
+               [&](const std::string& key) { return group_selected(group_filter, key); });
+  return selected;
+}
+
 std::size_t next_line_of_group(std::span<const LineData> lines, std::string_view key,
                                std::size_t from) {
   for (std::size_t i = from; i < lines.size(); ++i) {
-    const std::string_view title = lines[i].group_title;
-    const std::string_view word = title.substr(0, title.find(' '));
+    const std::string_view word = accounting_cost(lines[i]);
     if (word == key || (word.starts_with(key) && word.substr(key.size()).starts_with('/'))) {
       return i;
     }

@@ -14,6 +14,11 @@ using platform::Decimal;
 using werkmolch_openproject::Duration;
 using werkmolch_openproject::EuroCent;
 
+std::string_view accounting_cost(const LineData& line) {
+  const std::string_view title = line.group_title;
+  return title.substr(0, title.find(' '));
+}
+
 std::string debug_line_data(const LineData& line) {
   return fmt::format("LineData {{ group_title: {}, hours: {}, cost: {}, item_net_price: {} }}",
                      platform::quoted(line.group_title), line.hours.to_string(),

@@ -42,7 +42,9 @@ TEST(InvoiceDataTest, ContextHoldsTextsDatesAndDecimalsAsTextAndNullForAbsentTex
             TemplateValue(TemplateValue::List{TemplateValue::Map{{"group_title", "4711/2 Park"},
                                                                  {"hours", "1.5"},
                                                                  {"cost", "67.50"},
-                                                                 {"item_net_price", "45.00"}}}));
+                                                                 {"item_net_price", "45.00"},
+                                                                 {"position", "1"},
+                                                                 {"accounting_cost", "4711/2"}}}));
 }
 
 }  // namespace

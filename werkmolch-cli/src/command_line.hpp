@@ -2,7 +2,7 @@
 
 #include "cmd/create_dauerauftraege.hpp"
 #include "cmd/fetch_unified_auftraege.hpp"
-#include "cmd/fetch_work_costs.hpp"
+#include "cmd/fetch_work_costs_arguments.hpp"
 #include "cmd/list_custom_field_values.hpp"
 #include "cmd/list_work_packages.hpp"
 #include "cmd/request.hpp"

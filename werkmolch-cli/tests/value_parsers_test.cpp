@@ -1,5 +1,5 @@
 #include "value_parsers.hpp"
-#include "cmd/fetch_work_costs.hpp"
+#include "cmd/fetch_work_costs_arguments.hpp"
 
 #include <gtest/gtest.h>
 

@@ -53,8 +53,12 @@ platform::TemplateValue serialize_invoice_data(const InvoiceData& invoice);
 platform::TemplateValue serialize_total_data(const TotalData& total);
 platform::TemplateValue serialize_line_data(const LineData& line);
 
-// The context of one invoice document: "filter", "invoice", "total" and "items" (the lines in
-// the given order).
+// A line as an invoice line: its values with its number on the invoice (`position`, from 1) and
+// the cost centre it is booked on (`accounting_cost`, possibly empty).
+platform::TemplateValue serialize_invoice_line(const LineData& line, std::size_t position);
+
+// The context of one invoice document: "filter", "invoice", "total" and "items" (the invoice
+// lines in the given order, numbered from 1).
 platform::TemplateValue::Map invoice_context(const FilterData& filter, const InvoiceData& invoice,
                                              const TotalData& total,
                                              std::span<const LineData> lines);

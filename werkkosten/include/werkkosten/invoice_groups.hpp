@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace werkkosten {
@@ -28,6 +29,10 @@ bool name_part_has_control_character(std::string_view text);
 // Whether a group gets its invoice: an absent or empty filter passes every key, any other only
 // the key equal to it byte for byte.
 bool group_selected(const std::optional<std::string>& group_filter, std::string_view key);
+
+// The keys of `group_keys` that get an invoice (`group_selected`), in the order of `group_keys`.
+std::vector<std::string> selected_group_keys(const std::unordered_set<std::string>& group_keys,
+                                             const std::optional<std::string>& group_filter);
 
 // The next line of the group `key` at or after `from` in `lines`, or lines.size() when there is
 // none. A line belongs to the group whose key is its title's first word (up to the first blank)

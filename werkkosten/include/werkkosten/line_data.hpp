@@ -7,6 +7,7 @@
 #include <werkmolch_openproject/euro_cent.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace werkkosten {
@@ -21,6 +22,12 @@ struct LineData {
 
   friend bool operator==(const LineData&, const LineData&) = default;
 };
+
+// The cost centre a line is booked on: its title up to the first blank. A slash stays, so
+// "4711/2 Park & Ride" is booked on "4711/2"; a title that begins with a blank is booked on the
+// empty text, and its invoice line then has no cbc:AccountingCost (an empty element breaks the
+// official rules).
+std::string_view accounting_cost(const LineData& line);
 
 // The diagnostic form: LineData { group_title: "...", hours: 1.5, cost: 67.50, item_net_price:
 // 45.00 }, the title quoted with escapes.

@@ -1,60 +1,12 @@
 #pragma once
 
-#include <platform/date.hpp>
-#include <werkmolch_openproject/euro_cent.hpp>
+#include "cmd/fetch_work_costs_arguments.hpp"
 
-#include <array>
-#include <expected>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-namespace CLI {
-class App;
-}
 namespace werkmolch_openproject {
 class OpenProjectHandle;
 }
 
 namespace werkmolch_cli::cmd::fetch_work_costs {
-
-// The invoice output of fetch-work-costs: one XRechnung document for everything, or one
-// directory per invoice for the xrdialog1-3 import.
-enum class OutputFormat { OneBigInvoice, XrDialog13 };
-
-// Exactly "one-big-invoice" or "xrdialog1-3" (case-sensitive, no abbreviation); a refusal
-// names the possible values.
-std::expected<OutputFormat, std::string> parse_output_format(std::string_view text);
-// The written form of a format.
-std::string_view output_format_possible_value(OutputFormat format);
-// The written forms in the order of OutputFormat.
-const std::array<std::string_view, 2>& output_format_value_names();
-
-// What fetch-work-costs is asked for: which booked time to collect, how to price it and group it
-// into invoices, the invoice data and where the invoices go.
-struct Arguments {
-  std::vector<std::string> project;
-  std::string group_by_custom_field;
-  platform::CalendarDate from;
-  platform::CalendarDate to;
-  werkmolch_openproject::EuroCent standard_hourly_rate;
-  std::vector<std::string> exclude_group_prefix;
-  std::vector<std::string> only_groups_with_prefix;
-  platform::CalendarDate invoice_issue_date;
-  std::string invoice_number;
-  std::optional<std::string> buyer_reference;
-  std::optional<std::string> buyer_accounting_reference;
-  std::filesystem::path seller_data;
-  std::filesystem::path buyer_data;
-  std::filesystem::path output;
-  OutputFormat output_format = OutputFormat::OneBigInvoice;
-  std::optional<std::string> group_filter;
-};
-
-void define_fetch_work_costs_arguments(CLI::App& subcommand);
-Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand);
 
 // Reads the seller's and the buyer's party files, collects the time booked on the projects'
 // work packages in the period, prices it per group title, writes the invoices and prints the

@@ -1,5 +1,6 @@
+#include "cmd/fetch_work_costs_arguments.hpp"
+
 #include "argument_definition.hpp"
-#include "cmd/fetch_work_costs.hpp"
 
 #include <fmt/format.h>
 #include <algorithm>

@@ -1,12 +1,11 @@
 #include "cmd/fetch_work_costs_outputs.hpp"
 
-#include "cmd/fetch_work_costs_documents.hpp"
-
 #include <platform/file_output.hpp>
 #include <platform/log.hpp>
 #include <platform/os_error.hpp>
 #include <platform/output.hpp>
 #include <platform/text.hpp>
+#include <werkkosten/invoice_documents.hpp>
 #include <werkkosten/invoice_groups.hpp>
 
 #include <fmt/format.h>
@@ -62,16 +61,14 @@ void check_name_part_or_stop(std::string_view what, std::string_view text) {
 }
 
 void check_name_parts_or_stop(const Arguments& arguments, const InvoiceData& invoice,
-                              const werkkosten::CollectedTime& collected, const std::string& user) {
+                              const std::vector<std::string>& keys, const std::string& user) {
   check_name_part_or_stop("The USER environment variable", user);
   check_name_part_or_stop(fmt::format("The seller's legal_name in {}",
                                       platform::quoted(arguments.seller_data.string())),
                           invoice.seller.legal_name);
   check_name_part_or_stop("The invoice number (--invoice-number)", invoice.number);
-  for (const auto& key : collected.group_keys) {
-    if (werkkosten::group_selected(arguments.group_filter, key)) {
-      check_name_part_or_stop("The group key (a group title's first word)", key);
-    }
+  for (const auto& key : keys) {
+    check_name_part_or_stop("The group key (a group title's first word)", key);
   }
 }
 
@@ -103,24 +100,17 @@ void write_group(const Arguments& arguments, const FilterData& filter, const Inv
                  const std::vector<LineData>& all_lines, const std::string& key,
                  const std::string& user) {
   LOG_INFO(kTarget, "Generating invoice for {}", key);
-  const auto lines = werkkosten::lines_of_group(all_lines, key);
   const auto& seller = base.seller.legal_name;
   const auto directory = arguments.output / werkkosten::group_directory_name(
                                                 base.issue_date, seller, base.number, key, user);
   const std::string file_name = werkkosten::xrechnung_file_name(base.issue_date, seller, key);
   make_directory_or_stop(directory);
   try {
-    const auto sum = werkkosten::sum_of_costs(lines);
-    LOG_INFO(kTarget, " `-> Total: {} EUR", sum.to_string());
-
-    InvoiceData invoice{base.number, base.issue_date,     base.buyer_reference,
-                        key,         base.seller.clone(), base.buyer.clone()};
-    auto context = werkkosten::invoice_context(filter, invoice, TotalData::of(sum), lines);
-    const std::string document = render_xrechnung(context);
-    context.insert_or_assign("xrechnung_filename", file_name);
-    const std::string metadata = render_xrdialog_metadata(context);
-    write_xrechnung(directory / file_name, document);
-    write_document(directory / ".directory", metadata, "create file for .directory",
+    const auto documents =
+        werkkosten::render_group_documents(filter, base, all_lines, key, file_name);
+    LOG_INFO(kTarget, " `-> Total: {} EUR", documents.sum.to_string());
+    write_xrechnung(directory / file_name, documents.xrechnung);
+    write_document(directory / ".directory", documents.metadata, "create file for .directory",
                    "write .directory");
   } catch (...) {
     remove_incomplete_group(directory, file_name);
@@ -135,17 +125,16 @@ void write_invoices(const Arguments& arguments, const InvoiceData& invoice,
                     const werkkosten::PricedLines& priced) {
   const FilterData filter{arguments.from, arguments.to};
   if (arguments.output_format == OutputFormat::OneBigInvoice) {
-    write_xrechnung(arguments.output,
-                    render_xrechnung(werkkosten::invoice_context(
-                        filter, invoice, TotalData::of(priced.sum), priced.lines)));
+    write_xrechnung(
+        arguments.output,
+        werkkosten::render_xrechnung(filter, invoice, TotalData::of(priced.sum), priced.lines));
     return;
   }
   const std::string user = user_name_or_stop();
-  check_name_parts_or_stop(arguments, invoice, collected, user);
-  for (const auto& key : collected.group_keys) {
-    if (werkkosten::group_selected(arguments.group_filter, key)) {
-      write_group(arguments, filter, invoice, priced.lines, key, user);
-    }
+  const auto keys = werkkosten::selected_group_keys(collected.group_keys, arguments.group_filter);
+  check_name_parts_or_stop(arguments, invoice, keys, user);
+  for (const auto& key : keys) {
+    write_group(arguments, filter, invoice, priced.lines, key, user);
   }
 }
 

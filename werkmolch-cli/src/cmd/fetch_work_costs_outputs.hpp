@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmd/fetch_work_costs.hpp"
+#include "cmd/fetch_work_costs_arguments.hpp"
 
 #include <werkkosten/collected_time.hpp>
 #include <werkkosten/invoice_data.hpp>

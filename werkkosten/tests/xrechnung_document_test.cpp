@@ -1,7 +1,7 @@
 // The XRechnung document and the XRDialog metadata file rendered from hand-built invoice values:
 // whole documents compared byte for byte with the files under expected/, and the edge cases of
 // the document one by one.
-#include <cmd/fetch_work_costs_documents.hpp>
+#include <werkkosten/invoice_documents.hpp>
 
 #include "invoice_values.hpp"
 
@@ -14,24 +14,28 @@
 
 namespace {
 
-using namespace werkmolch_cli::cmd::fetch_work_costs;
+using namespace werkkosten;
+using invoice_values::Decimal;
 using invoice_values::Invoice;
 using invoice_values::line;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The invoice file of the group 4711 beside the expected ".directory".
+constexpr std::string_view kGroup4711FileName =
+    "2024-02-05_Rechnung_Eigenbetrieb-Bauhof--und--Stadtgrün-'Grüne-Stadt'_4711.xml";
+
 std::string expected_file(std::string_view name) {
-  return e2e::read_file(std::filesystem::path(WERKMOLCH_CLI_EXPECTED_DIR) / name);
+  return e2e::read_file(std::filesystem::path(WERKKOSTEN_EXPECTED_DIR) / name);
 }
 
 std::string document(const Invoice& invoice) {
-  return render_xrechnung(invoice_values::context(invoice));
+  return render_xrechnung(invoice.filter, invoice.data(), invoice.total(), invoice.items);
 }
 
-std::string metadata(const Invoice& invoice, std::string xrechnung_filename) {
-  auto context = invoice_values::context(invoice);
-  context.emplace("xrechnung_filename", std::move(xrechnung_filename));
-  return render_xrdialog_metadata(context);
+std::string metadata(const Invoice& invoice, std::string_view xrechnung_filename) {
+  return render_xrdialog_metadata(invoice.filter, invoice.data(), invoice.total(), invoice.items,
+                                  xrechnung_filename);
 }
 
 // The cbc:AccountingCost of the first invoice line of a document.
@@ -47,7 +51,7 @@ std::optional<std::string> line_accounting_cost(const std::string& document) {
   return document.substr(start, document.find("</cbc:AccountingCost>", start) - start);
 }
 
-Invoice with_lines(Invoice invoice, platform::TemplateValue::List items) {
+Invoice with_lines(Invoice invoice, std::vector<LineData> items) {
   invoice.items = std::move(items);
   return invoice;
 }
@@ -138,38 +142,30 @@ TEST(XrechnungDocumentTest, LineIsBookedOnItsTitleUpToTheFirstBlank) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    const auto text =
-        document(with_lines(invoice_values::typical(), {line(c.title, "1", "52.00")}));
+    const auto text = document(
+        with_lines(invoice_values::typical(), {line(c.title, Decimal(1, 0), Decimal(5200, 2))}));
     EXPECT_EQ(line_accounting_cost(text), c.accounting_cost);
   }
 }
 
-TEST(XrechnungDocumentTest, LinesWithoutATitleAreRefused) {
-  auto context = invoice_values::context(invoice_values::typical());
-  context.erase("items");
-  EXPECT_THROW(render_xrechnung(context), platform::TemplateError);
-
-  const auto no_title = invoice_values::context(
-      with_lines(invoice_values::typical(),
-                 {line("4711", "1", "52.00"), platform::TemplateValue::Map{{"hours", "1"}}}));
-  try {
-    render_xrechnung(no_title);
-    FAIL() << "rendered";
-  } catch (const platform::TemplateError& error) {
-    EXPECT_EQ(error.detail(), "invoice line 2 has no text group_title");
-  }
-}
-
 TEST(XrdialogMetadataTest, MatchesTheExpectedFile) {
-  EXPECT_EQ(
-      metadata(invoice_values::group_4711(),
-               "2024-02-05_Rechnung_Eigenbetrieb-Bauhof--und--Stadtgrün-'Grüne-Stadt'_4711.xml"),
-      expected_file("xrdialog_group_4711.directory"));
+  EXPECT_EQ(metadata(invoice_values::group_4711(), kGroup4711FileName),
+            expected_file("xrdialog_group_4711.directory"));
 }
 
 TEST(XrdialogMetadataTest, BudgetCodeStaysEmptyWithoutAccountingReference) {
   EXPECT_THAT(metadata(invoice_values::without_lines(), "invoice.xml"),
               HasSubstr("\nBudgetCode=\nSubBudgetCode=\nSourceXml=invoice.xml\nPayableAmount=0\n"));
+}
+
+// A group's documents are those of an invoice with only the group's lines, booked on its key.
+TEST(GroupDocumentsTest, HoldTheGroupsLinesBookedOnItsKey) {
+  const auto all = invoice_values::all_members();
+  const auto documents =
+      render_group_documents(all.filter, all.data(), all.items, "4711", kGroup4711FileName);
+  EXPECT_EQ(documents.sum, invoice_values::Decimal(65000, 2));
+  EXPECT_EQ(documents.xrechnung, document(invoice_values::group_4711()));
+  EXPECT_EQ(documents.metadata, expected_file("xrdialog_group_4711.directory"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // writes them. Every invoice raises the warning BR-DE-17 (type 751 is meant for internal
 // accounting), one without a buyer reference BR-DE-15. An invoice without lines breaks the UBL
 // schema and the rules BR-16 and BR-O-08, which all ask for at least one line, and nothing else.
-#include <cmd/fetch_work_costs_documents.hpp>
+#include <werkkosten/invoice_documents.hpp>
 
 #include "invoice_values.hpp"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace werkmolch_cli::cmd::fetch_work_costs;
+using namespace werkkosten;
 
 // A file holding `text` for the length of one test.
 class DocumentFile {
@@ -63,7 +63,9 @@ TEST_P(XrechnungValidationTest, OfficialRulesAcceptTheInvoice) {
   }
   const auto& c = GetParam();
   // The writer adds a line break after the rendered text.
-  const DocumentFile file(render_xrechnung(invoice_values::context(c.invoice())) + "\n");
+  const auto invoice = c.invoice();
+  const DocumentFile file(
+      render_xrechnung(invoice.filter, invoice.data(), invoice.total(), invoice.items) + "\n");
   const auto result = e2e::validate_xrechnung(*validator, file.path(), c.allowed);
   EXPECT_TRUE(result.accepted) << result.report;
   EXPECT_EQ(result.flags_and_rule_ids(), c.findings) << result.report;
