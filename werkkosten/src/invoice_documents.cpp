@@ -5,7 +5,20 @@
 #include <platform/template.hpp>
 #include <werkkosten_templates/templates.hpp>
 
+#include <utility>
+
 namespace werkkosten {
+
+namespace {
+
+// The metadata rendered from an invoice's context, which gains the name of the invoice file.
+std::string render_metadata(platform::TemplateValue::Map context,
+                            std::string_view xrechnung_file_name) {
+  context.insert_or_assign("xrechnung_filename", xrechnung_file_name);
+  return platform::render_template(templates::kXrdialogMetadata, context);
+}
+
+}  // namespace
 
 std::string render_xrechnung(const FilterData& filter, const InvoiceData& invoice,
                              const TotalData& total, std::span<const LineData> lines) {
@@ -16,9 +29,7 @@ std::string render_xrechnung(const FilterData& filter, const InvoiceData& invoic
 std::string render_xrdialog_metadata(const FilterData& filter, const InvoiceData& invoice,
                                      const TotalData& total, std::span<const LineData> lines,
                                      std::string_view xrechnung_file_name) {
-  auto context = invoice_context(filter, invoice, total, lines);
-  context.insert_or_assign("xrechnung_filename", xrechnung_file_name);
-  return platform::render_template(templates::kXrdialogMetadata, context);
+  return render_metadata(invoice_context(filter, invoice, total, lines), xrechnung_file_name);
 }
 
 GroupDocuments render_group_documents(const FilterData& filter, const InvoiceData& invoice,
@@ -29,9 +40,10 @@ GroupDocuments render_group_documents(const FilterData& filter, const InvoiceDat
   const InvoiceData group_invoice{invoice.number,          invoice.issue_date,
                                   invoice.buyer_reference, key,
                                   invoice.seller.clone(),  invoice.buyer.clone()};
-  const auto total = TotalData::of(sum);
-  return {sum, render_xrechnung(filter, group_invoice, total, group_lines),
-          render_xrdialog_metadata(filter, group_invoice, total, group_lines, xrechnung_file_name)};
+  // Both documents are rendered from one context.
+  auto context = invoice_context(filter, group_invoice, TotalData::of(sum), group_lines);
+  std::string xrechnung = platform::render_template(templates::kXrechnungXml, context);
+  return {sum, std::move(xrechnung), render_metadata(std::move(context), xrechnung_file_name)};
 }
 
 }  // namespace werkkosten
