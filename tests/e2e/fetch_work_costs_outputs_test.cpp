@@ -485,6 +485,11 @@ TEST_F(WorkCostsOutputTest, ControlCharactersInNamePartsStopBeforeAnyDirectory) 
         "address": {"line_1": "Hofweg 1", "city": "Musterstadt", "post_code": "12345",
                     "country_code": "DE"},
         "contact": {"name": "E", "telephone_number": "1", "email": "e@example.org"}})");
+  const fs::path seller_in_two_lines = depot_.dir.write(
+      "seller_city.json", R"({"legal_name": "Bauhof", "leitweg_id": "04011000-1234512345-06",
+        "address": {"line_1": "Hofweg 1", "city": "Musterstadt\nPayableAmount=0.00",
+                    "post_code": "12345", "country_code": "DE"},
+        "contact": {"name": "E", "telephone_number": "1", "email": "e@example.org"}})");
   const std::string reason =
       " contains a control character, which cannot be part of a directory or file name or of a "
       "line of .directory";
@@ -512,6 +517,11 @@ TEST_F(WorkCostsOutputTest, ControlCharactersInNamePartsStopBeforeAnyDirectory) 
        good_seller, R"(The invoice number (--invoice-number) "R\u{7f}1")" + reason},
       {"tab inside the seller's name", "B", kUser, "R-2024/17", seller,
        fmt::format(R"(The seller's legal_name in "{}" "Bau\thof")", seller.string()) + reason},
+      // Not a part of any name, but a value of .directory.
+      {"line feed in the seller's city", "B", kUser, "R-2024/17", seller_in_two_lines,
+       fmt::format(R"(The seller's address.city in "{}" "Musterstadt\nPayableAmount=0.00")",
+                   seller_in_two_lines.string()) +
+           reason},
   };
   for (const auto& c : cases) {
     fs::remove_all(out());

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace werkmolch_cli::cmd::fetch_work_costs {
 namespace {
@@ -60,12 +61,28 @@ void check_name_part_or_stop(std::string_view what, std::string_view text) {
   }
 }
 
+// The members of a party file that ".directory" shows (the seller's legal_name is also part of
+// the names).
+void check_party_or_stop(std::string_view role, const std::filesystem::path& file,
+                         const werkkosten::PartyData& party) {
+  const std::pair<std::string_view, const std::string&> members[] = {
+      {"legal_name", party.legal_name},
+      {"address.line_1", party.address.line_1},
+      {"address.post_code", party.address.post_code},
+      {"address.city", party.address.city},
+      {"address.country_code", party.address.country_code},
+  };
+  for (const auto& [member, text] : members) {
+    check_name_part_or_stop(
+        fmt::format("The {}'s {} in {}", role, member, platform::quoted(file.string())), text);
+  }
+}
+
 void check_name_parts_or_stop(const Arguments& arguments, const InvoiceData& invoice,
                               const std::vector<std::string>& keys, const std::string& user) {
   check_name_part_or_stop("The USER environment variable", user);
-  check_name_part_or_stop(fmt::format("The seller's legal_name in {}",
-                                      platform::quoted(arguments.seller_data.string())),
-                          invoice.seller.legal_name);
+  check_party_or_stop("seller", arguments.seller_data, invoice.seller);
+  check_party_or_stop("buyer", arguments.buyer_data, invoice.buyer);
   check_name_part_or_stop("The invoice number (--invoice-number)", invoice.number);
   for (const auto& key : keys) {
     check_name_part_or_stop("The group key (a group title's first word)", key);
