@@ -517,6 +517,9 @@ TEST_F(WorkCostsOutputTest, ControlCharactersInNamePartsStopBeforeAnyDirectory) 
        good_seller, R"(The invoice number (--invoice-number) "R\u{7f}1")" + reason},
       {"tab inside the seller's name", "B", kUser, "R-2024/17", seller,
        fmt::format(R"(The seller's legal_name in "{}" "Bau\thof")", seller.string()) + reason},
+      // A value of .directory is written as it stands: a line break at its start counts too.
+      {"line feed before the number", "B", kUser, "\nPayableAmount=0.00", good_seller,
+       R"(The invoice number (--invoice-number) "\nPayableAmount=0.00")" + reason},
       // Not a part of any name, but a value of .directory.
       {"line feed in the seller's city", "B", kUser, "R-2024/17", seller_in_two_lines,
        fmt::format(R"(The seller's address.city in "{}" "Musterstadt\nPayableAmount=0.00")",

@@ -45,9 +45,9 @@ void require_xml_party(const PartyData& party, std::string_view source) {
 }
 
 void require_invoice_line_titles(std::span<const LineData> lines, std::string_view group_field) {
+  const std::string where =
+      fmt::format("the title of a value of the work packages' group field {}", group_field);
   for (const auto& line : lines) {
-    const std::string where =
-        fmt::format("the title of a value of the work packages' group field {}", group_field);
     if (is_blank_for_xml(line.group_title)) {
       throw platform::Error(
           fmt::format("{} is empty or blank ({}), but an invoice line needs a name", where,

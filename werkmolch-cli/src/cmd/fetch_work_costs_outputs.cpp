@@ -50,10 +50,16 @@ std::string user_name_or_stop() {
   return value;
 }
 
-// Texts that become parts of the group directories' names and values of ".directory" lines must
-// not cut a name short (a NUL) or add lines (a line feed). Checked before any directory is made.
-void check_name_part_or_stop(std::string_view what, std::string_view text) {
-  if (werkkosten::name_part_has_control_character(text)) {
+// Texts that become parts of the group directories' names or values of ".directory" lines must
+// not cut a name short (a NUL) or add lines (a line break). Checked before any directory is made.
+// A name drops the white space at its ends, so only what remains counts there; a value of
+// ".directory" is written as it stands, so a line break anywhere in it counts.
+enum class Use { NameOnly, DirectoryValue };
+
+void check_name_part_or_stop(std::string_view what, std::string_view text,
+                             Use use = Use::DirectoryValue) {
+  if (werkkosten::name_part_has_control_character(text) ||
+      (use == Use::DirectoryValue && text.find_first_of("\r\n") != std::string_view::npos)) {
     platform::explicit_stop(
         kTarget, fmt::format("{} {} contains a control character, which cannot be part of a "
                              "directory or file name or of a line of .directory",
@@ -80,7 +86,7 @@ void check_party_or_stop(std::string_view role, const std::filesystem::path& fil
 
 void check_name_parts_or_stop(const Arguments& arguments, const InvoiceData& invoice,
                               const std::vector<std::string>& keys, const std::string& user) {
-  check_name_part_or_stop("The USER environment variable", user);
+  check_name_part_or_stop("The USER environment variable", user, Use::NameOnly);
   check_party_or_stop("seller", arguments.seller_data, invoice.seller);
   check_party_or_stop("buyer", arguments.buyer_data, invoice.buyer);
   check_name_part_or_stop("The invoice number (--invoice-number)", invoice.number);
@@ -121,10 +127,10 @@ void write_group(const Arguments& arguments, const FilterData& filter, const Inv
   const auto directory = arguments.output / werkkosten::group_directory_name(
                                                 base.issue_date, seller, base.number, key, user);
   const std::string file_name = werkkosten::xrechnung_file_name(base.issue_date, seller, key);
+  const auto documents =
+      werkkosten::render_group_documents(filter, base, all_lines, key, file_name);
   make_directory_or_stop(directory);
   try {
-    const auto documents =
-        werkkosten::render_group_documents(filter, base, all_lines, key, file_name);
     LOG_INFO(kTarget, " `-> Total: {} EUR", documents.sum.to_string());
     write_xrechnung(directory / file_name, documents.xrechnung);
     write_document(directory / ".directory", documents.metadata, "create file for .directory",

@@ -29,7 +29,8 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
                                              work_package.subject));
           sum.cents += work_package.overallCosts.cents;  // wraps modulo 2^64, as the sum always has
         }
-        // The separator line divides by the page size, before the walk's own guard looks at it.
+        // A page size of 0 while more is announced ends this listing with the text it has always
+        // given (its separator line divides by the page size), not with the walk's own guard.
         if (werkmolch_openproject::more_announced(answer) && answer.pageSize == 0) {
           throw platform::Error("attempt to divide by zero");
         }
