@@ -109,12 +109,14 @@ int create_temporary(const fs::path& target, fs::path& temporary, std::string_vi
   }
 }
 
-// Makes the rename durable. A file system that cannot flush a directory says EINVAL.
+// Makes the rename durable where it can. A directory that may be written but not read (mode
+// 0333) cannot be opened for this, and a file system that cannot flush a directory says EINVAL:
+// the file is in place whole either way, so neither is a failure. A failed flush (EIO) is.
 int sync_directory(const fs::path& directory) {
   const int fd =
       ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    return errno;
+    return 0;
   }
   const int code = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
   return close_keeping_first_error(fd, code);

@@ -2,6 +2,7 @@
 
 #include "http_exchange.hpp"
 
+#include <platform/env_number.hpp>
 #include <platform/text.hpp>
 #include <platform/url.hpp>
 
@@ -9,7 +10,6 @@
 #include <fmt/format.h>
 #include <openssl/evp.h>
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -169,32 +169,19 @@ bool scheme_is_http(std::string_view url) {
   return url.size() >= 7 && detail::equals_ignoring_case(url.substr(0, 7), "http://");
 }
 
-// A set environment variable holding a positive whole number.
-std::optional<unsigned long long> env_limit(const char* name) {
-  const auto text = env_value(name);
-  unsigned long long value = 0;
-  if (!text) {
-    return std::nullopt;
-  }
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size() || value == 0) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 }  // namespace
 
 std::chrono::seconds default_total_timeout() {
   constexpr unsigned long long kDefault = 1800;
   constexpr unsigned long long kMax = std::numeric_limits<long>::max() / 1000;
-  return std::chrono::seconds(
-      std::min(env_limit("WERKMOLCH_HTTP_TOTAL_TIMEOUT").value_or(kDefault), kMax));
+  return std::chrono::seconds(std::min<unsigned long long>(
+      positive_number_from_env("WERKMOLCH_HTTP_TOTAL_TIMEOUT").value_or(kDefault), kMax));
 }
 
 std::size_t default_max_body_bytes() {
   constexpr unsigned long long kDefault = 256ULL << 20;
-  return static_cast<std::size_t>(env_limit("WERKMOLCH_HTTP_MAX_BODY_BYTES").value_or(kDefault));
+  return static_cast<std::size_t>(
+      positive_number_from_env("WERKMOLCH_HTTP_MAX_BODY_BYTES").value_or(kDefault));
 }
 
 struct HttpClient::Impl {

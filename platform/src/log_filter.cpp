@@ -1,5 +1,7 @@
 #include <platform/log_filter.hpp>
 
+#include "utf8.hpp"
+
 #include <fmt/format.h>
 #include <re2/re2.h>
 #include <algorithm>
@@ -26,23 +28,11 @@ bool is_white_space(char32_t c) {
          c == 0x3000;
 }
 
-// Length of the UTF-8 sequence starting at `at` and its code point; a byte that does not start
-// a complete sequence counts as one character that is no white space.
+// Length of the UTF-8 sequence starting at `at` and its code point; bytes that are not
+// well-formed UTF-8 count as one character that is no white space.
 std::pair<std::size_t, char32_t> decode(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (length == 1 || lead < 0xC2 || at + length > text.size()) {
-    return {1, lead < 0x80 ? lead : 0xFFFD};
-  }
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) {
-      return {1, 0xFFFD};
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  return {length, c};
+  const platform::detail::Utf8Sequence sequence = platform::detail::read_utf8(text.substr(at));
+  return {sequence.length, sequence.valid ? sequence.code_point : char32_t{0xFFFD}};
 }
 
 // Strips Unicode white space at both ends, as the filter's users know it from other tools.

@@ -80,13 +80,14 @@ BoundedConnection::BoundedConnection(const std::string& settings, const DbLimits
 
 BoundedConnection::~BoundedConnection() {
   drop();
-}
-
-void BoundedConnection::drop() {
   if (cancel_ != nullptr) {
     PQfreeCancel(cancel_);
-    cancel_ = nullptr;
   }
+}
+
+// The cancel object stays until the end: a signal handler may still hold it while a failure
+// unwinds, and it does not depend on the connection.
+void BoundedConnection::drop() {
   if (conn_ != nullptr) {
     PQfinish(conn_);
     conn_ = nullptr;
@@ -110,9 +111,14 @@ Rows BoundedConnection::run(std::string_view statement,
     try {
       simple("ROLLBACK", steady_clock::now() + answer_limit_);
     } catch (const StatementFailure& rollback) {
-      throw StatementFailure(fmt::format("{}\nrolling back: {}", failure.what(), rollback.what()),
-                             true);
+      throw StatementFailure(
+          fmt::format("{} (rolling back failed too: {})", failure.what(), rollback.what()), true);
     }
+    throw;
+  } catch (...) {
+    // Anything else leaves the transaction in an unknown state: it must not be committed by a
+    // later statement, so the connection goes and the server rolls it back.
+    drop();
     throw;
   }
 }

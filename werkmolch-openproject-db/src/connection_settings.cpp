@@ -1,10 +1,11 @@
 #include "connection_settings.hpp"
 
+#include <platform/env_number.hpp>
+
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
+#include <cstdint>
 
 namespace werkmolch_openproject_db {
 namespace {
@@ -28,16 +29,9 @@ std::string quoted_value(std::string_view value) {
 
 DbLimits db_limits_from_env() {
   DbLimits limits;
-  if (const char* value = std::getenv("WERKMOLCH_DB_TIMEOUT")) {
-    const std::string_view text(value);
-    std::int64_t seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && seconds > 0) {
-      limits.statement = std::chrono::seconds(std::min(seconds, kMaxStatementSeconds));
-    } else if (error == std::errc::result_out_of_range &&
-               text.find_first_not_of("0123456789") == std::string_view::npos) {
-      limits.statement = std::chrono::seconds(kMaxStatementSeconds);
-    }
+  if (const auto seconds = platform::positive_number_from_env("WERKMOLCH_DB_TIMEOUT")) {
+    limits.statement = std::chrono::seconds(
+        std::min<std::uint64_t>(*seconds, static_cast<std::uint64_t>(kMaxStatementSeconds)));
   }
   limits.connect = std::min(limits.connect, limits.statement);
   return limits;
