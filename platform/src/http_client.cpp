@@ -325,9 +325,11 @@ void HttpClient::Impl::fail(CURLcode code, const detail::Exchange& exchange,
   if (exchange.final_head_complete) {
     head = HttpAnswerHead{exchange.status, exchange.headers};
   }
-  throw HttpError(
-      kind, fmt::format("{} url ({}): {}{}", phase, url_text_for_display(url), timed_out, reason),
-      {}, std::move(head));
+  // curl's own text may name a proxy URL taken from the environment, password and all.
+  throw HttpError(kind,
+                  fmt::format("{} url ({}): {}{}", phase, url_text_for_display(url), timed_out,
+                              url_text_for_display(reason)),
+                  {}, std::move(head));
 }
 
 HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>()) {

@@ -277,7 +277,16 @@ std::string url_text_for_display(std::string_view text) {
     return std::string(text);
   }
   const std::size_t start = separator + 3;
-  const std::size_t end = std::min(text.find_first_of("/?#", start), text.size());
+  std::size_t end = std::min(text.find_first_of("/?#", start), text.size());
+  // A password written with a raw "/", "?" or "#" (not as %2F, ...) seems to end the authority
+  // early: with a ":" but no "@" before that point and an "@" after it, the authority reaches to
+  // the first "/", "?" or "#" after that "@". Hiding too much is the safe side.
+  if (const std::string_view head = text.substr(start, end - start);
+      head.find(':') != std::string_view::npos && head.find('@') == std::string_view::npos) {
+    if (const std::size_t later_at = text.find('@', end); later_at != std::string_view::npos) {
+      end = std::min(text.find_first_of("/?#", later_at), text.size());
+    }
+  }
   const std::string_view authority = text.substr(start, end - start);
   // The user information ends at the last "@" of the authority; its first ":" starts the
   // password.

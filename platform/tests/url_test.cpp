@@ -135,6 +135,11 @@ TEST(UrlTest, DisplayTextHidesThePasswordOnly) {
       {"http://user:@h/", "http://user:@h/"},
       {"http://h:8080/", "http://h:8080/"},
       {"http://h/a:b@c?d:e@f#g:h@i", "http://h/a:b@c?d:e@f#g:h@i"},
+      // A password with a raw "/", "?" or "#" is hidden whole, and a port with an "@" in the
+      // path after it is hidden as well rather than risk showing a password.
+      {"https://u:pa/ss@h/x", "https://u:***@h/x"},
+      {"https://u:p?a#s/s@h:1/x", "https://u:***@h:1/x"},
+      {"http://h:8080/a@b", "http://h:***@b"},
       {"no url :x@y", "no url :x@y"},
       {"", ""},
   };

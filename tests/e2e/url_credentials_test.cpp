@@ -89,6 +89,20 @@ TEST(UrlCredentialsTest, ProxyPasswordShowsNowhere) {
   EXPECT_THAT(result.err, Not(HasSubstr(kPassword)));
 }
 
+// A proxy from the environment that curl cannot use is named in curl's own error text.
+TEST(UrlCredentialsTest, EnvironmentProxyPasswordIsHiddenInCurlsText) {
+  const TempDir dir;
+  ProcessOptions options;
+  options.env["HTTP_PROXY"] = fmt::format("foo://proxyuser:{}@127.0.0.1:9", kPassword);
+  const auto result =
+      run_cli({"-c", dir.write("config.json", config_json("http://127.0.0.1:9/")).string(),
+               "list-projects"},
+              options);
+  EXPECT_THAT(result.err,
+              HasSubstr("Unsupported proxy scheme for 'foo://proxyuser:***@127.0.0.1:9'"));
+  EXPECT_THAT(result.err, Not(HasSubstr(kPassword)));
+}
+
 TEST(UrlCredentialsTest, UnparsableConfiguredUrlIsShownWithoutItsPassword) {
   const auto result =
       run_traced(config_json("http://apiuser:url-Secret-7@127.0.0.1:99999/"), {"list-projects"});
