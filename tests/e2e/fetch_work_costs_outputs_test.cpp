@@ -304,6 +304,9 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
   };
   const fs::path seller = party_file("seller.json", "Bau\x01hof");
   const fs::path buyer = party_file("buyer.json", "Bau\uffffhof");
+  auto without_city = nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
+  without_city["address"]["city"] = "";
+  const fs::path seller_without_city = depot_.dir.write("seller_city.json", without_city.dump());
   const std::string title_field =
       "the title of a value of the work packages' group field "
       "customfield7";
@@ -333,6 +336,13 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
        "the argument --invoice-number holds a character that XML 1.0 does not allow: "
        "\"R-2024/\\u{c}17\"",
        false},
+      {"seller without a city", [&] { command_.seller = seller_without_city; },
+       fmt::format("member address.city of the seller file {} is empty or blank (\"\"), but the "
+                   "invoice needs it",
+                   seller_without_city.string()),
+       false},
+      {"empty invoice number", [&] { command_.invoice_number = ""; },
+       "the argument --invoice-number is empty or blank (\"\"), but the invoice needs it", false},
       {"group title with a backspace",
        [&] {
          book_on_title(

@@ -45,14 +45,53 @@ TEST(RequireXmlPartyTest, NamesTheMemberThatHoldsTheCharacter) {
   for (const auto& [member, spoil] : cases) {
     PartyData p = party();
     spoil(p);
-    EXPECT_EQ(error_of([&] { require_xml_party(p, "the buyer file b.json"); }),
-              "member " + member +
-                  " of the buyer file b.json holds a character that XML 1.0 does not allow: "
-                  "\"Bau\\u{1}hof\"");
+    EXPECT_EQ(
+        error_of([&] { require_invoice_party(p, PartyRole::Buyer, "the buyer file b.json"); }),
+        "member " + member +
+            " of the buyer file b.json holds a character that XML 1.0 does not allow: "
+            "\"Bau\\u{1}hof\"");
   }
   PartyData fine = party();
   fine.address.line_2 = "Tor 2\tlinks";
-  EXPECT_EQ(error_of([&] { require_xml_party(fine, "s"); }), "no error");
+  EXPECT_EQ(error_of([&] { require_invoice_party(fine, PartyRole::Seller, "s"); }), "no error");
+}
+
+TEST(RequireInvoicePartyTest, RefusesEmptyMembersThatTheInvoiceShows) {
+  struct Case {
+    std::string member;
+    std::function<void(PartyData&)> empty;
+    PartyRole role;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"legal_name", [](PartyData& p) { p.legal_name = ""; }, PartyRole::Buyer, true},
+      {"leitweg_id", [](PartyData& p) { p.leitweg_id = ""; }, PartyRole::Seller, true},
+      {"leitweg_id", [](PartyData& p) { p.leitweg_id = ""; }, PartyRole::Buyer, false},
+      {"address.line_1", [](PartyData& p) { p.address.line_1 = " "; }, PartyRole::Seller, true},
+      {"address.line_2", [](PartyData& p) { p.address.line_2 = ""; }, PartyRole::Seller, false},
+      {"address.city", [](PartyData& p) { p.address.city = "\t"; }, PartyRole::Buyer, true},
+      {"address.post_code", [](PartyData& p) { p.address.post_code = ""; }, PartyRole::Buyer, true},
+      {"address.country_code", [](PartyData& p) { p.address.country_code = ""; }, PartyRole::Seller,
+       true},
+      {"contact.name", [](PartyData& p) { p.contact.name = ""; }, PartyRole::Seller, true},
+      {"contact.telephone_number", [](PartyData& p) { p.contact.telephone_number = ""; },
+       PartyRole::Seller, true},
+      {"contact.email", [](PartyData& p) { p.contact.email = "\n"; }, PartyRole::Buyer, true},
+  };
+  for (const auto& c : cases) {
+    PartyData p = party();
+    c.empty(p);
+    const std::string error =
+        error_of([&] { require_invoice_party(p, c.role, "the file f.json"); });
+    if (c.refused) {
+      EXPECT_EQ(error.substr(0, error.find(" (")),
+                "member " + c.member + " of the file f.json is empty or blank")
+          << error;
+      EXPECT_TRUE(error.ends_with("), but the invoice needs it")) << error;
+    } else {
+      EXPECT_EQ(error, "no error") << c.member;
+    }
+  }
 }
 
 TEST(RequireInvoiceLineTitlesTest, RefusesTitlesNoInvoiceLineCanCarry) {

@@ -12,11 +12,17 @@
 
 namespace werkkosten {
 
-// Every text of the party may stand in an XML document; otherwise throws "member {} of {} holds
-// a character that XML 1.0 does not allow: {}" with the member's path (legal_name,
-// address.line_1, contact.email, ...), `source` (e.g. "the seller file seller.json") and the
-// text quoted.
-void require_xml_party(const PartyData& party, std::string_view source);
+// Which party of the invoice a party file is.
+enum class PartyRole { Seller, Buyer };
+
+// The party can stand in an invoice. Every text may stand in an XML document; otherwise throws
+// "member {} of {} holds a character that XML 1.0 does not allow: {}" with the member's path
+// (legal_name, address.line_1, contact.email, ...), `source` (e.g. "the seller file
+// seller.json") and the text quoted. Every member the invoice shows as an element of its own
+// (all but the address lines 2 and 3, and the buyer's Leitweg-ID, which it does not show) has a
+// character other than XML white space; otherwise throws "member {} of {} is empty or blank
+// ({}), but the invoice needs it".
+void require_invoice_party(const PartyData& party, PartyRole role, std::string_view source);
 
 // Every line can be an invoice line: its title names the line's item, so it must have a
 // character other than XML white space (an invoice line needs a name), and it must be XML text.

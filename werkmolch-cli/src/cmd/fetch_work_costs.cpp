@@ -43,10 +43,16 @@ werkkosten::CollectedTime collect_time(const werkmolch_openproject::OpenProjectH
 // anything is asked of OpenProject.
 void require_xml_inputs(const Arguments& arguments, const werkkosten::PartyData& seller,
                         const werkkosten::PartyData& buyer) {
-  werkkosten::require_xml_party(seller,
-                                fmt::format("the seller file {}", arguments.seller_data.string()));
-  werkkosten::require_xml_party(buyer,
-                                fmt::format("the buyer file {}", arguments.buyer_data.string()));
+  using werkkosten::PartyRole;
+  werkkosten::require_invoice_party(
+      seller, PartyRole::Seller, fmt::format("the seller file {}", arguments.seller_data.string()));
+  werkkosten::require_invoice_party(
+      buyer, PartyRole::Buyer, fmt::format("the buyer file {}", arguments.buyer_data.string()));
+  if (arguments.invoice_number.find_first_not_of(" \t\n\r") == std::string::npos) {
+    throw platform::Error(fmt::format(
+        "the argument --invoice-number is empty or blank ({}), but the invoice needs it",
+        platform::quoted(arguments.invoice_number)));
+  }
   platform::require_xml_text(arguments.invoice_number, "the argument --invoice-number");
   if (arguments.buyer_reference) {
     platform::require_xml_text(*arguments.buyer_reference, "the argument --buyer-reference");
