@@ -1,5 +1,6 @@
-// The request subcommand against the fake OpenProject: the answer printed with sorted members,
-// what is sent (body, Content-Type, query pairs, method token), and the stops with status 1.
+// The request subcommand against the fake OpenProject: the answer printed with sorted members and
+// integers as sent, what is sent (body, Content-Type, query pairs, method token), and the stops
+// with status 1.
 #include "support/openproject_cli.hpp"
 
 #include <fake_openproject.hpp>
@@ -65,6 +66,34 @@ TEST_F(RequestTest, AnswerIsPrintedWithEveryObjectsMembersSorted) {
   EXPECT_EQ(result.err, "");
   // Without --offset and --filters the URL has no query.
   EXPECT_THAT(request_lines(op_), ElementsAre("GET /api/v3/projects"));
+}
+
+// Integers, of any length and in any depth, come out with the digits the server sent; other
+// numbers as the double they read as.
+TEST_F(RequestTest, IntegersArePrintedAsTheServerWroteThem) {
+  op_.answer("GET", op_.api_path("work_packages/5"),
+             CannedResponse::hal_json(
+                 R"({"id": 123456789012345678901234567890, "lockVersion": -98765432109876543210,)"
+                 R"( "zero": -0, "sizes": [18446744073709551616, 7, {"b": 1e5, "a": 2.50}],)"
+                 R"( "ratio": 123456789012345678901234567890.0})"));
+  const auto result = request({"GET", "work_packages/5"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out,
+            "{\n"
+            "  \"id\": 123456789012345678901234567890,\n"
+            "  \"lockVersion\": -98765432109876543210,\n"
+            "  \"ratio\": 1.2345678901234568e+29,\n"
+            "  \"sizes\": [\n"
+            "    18446744073709551616,\n"
+            "    7,\n"
+            "    {\n"
+            "      \"a\": 2.5,\n"
+            "      \"b\": 100000.0\n"
+            "    }\n"
+            "  ],\n"
+            "  \"zero\": -0\n"
+            "}\n");
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(RequestTest, ClosedStandardOutputEndsWithTheFailedPrint) {
