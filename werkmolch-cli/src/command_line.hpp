@@ -70,7 +70,8 @@ struct CommandLineExit {
   std::string text;
 };
 
-// The command definition: "werkmolch-cli" 0.1.0 with its global arguments and nine subcommands.
+// The command definition: "werkmolch-cli" with the project's version, its global arguments and
+// nine subcommands.
 std::unique_ptr<CLI::App> build_command();
 
 // Parses `argv` (its first element is the program's name, not an argument) into Args, or says
