@@ -65,7 +65,7 @@ TEST_F(ChangeLockTest, ApplyEndsAtOnceWhileAnotherRunHoldsTheLock) {
     depot_.openproject().clear_requests();
     depot_.grist().server().clear_requests();
     const auto refused = depot_.run(maybe_apply(c.args, true));
-    EXPECT_EQ(refused.exit_status, 0) << c.args[0];
+    EXPECT_EQ(refused.exit_status, 1) << c.args[0];
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(mask_timestamps(refused.err),
               std::string(kOpening) + kClosed + final_report(kLockHeld));

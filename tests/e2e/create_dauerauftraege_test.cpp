@@ -223,7 +223,7 @@ TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
   set_rows({dauerauftrag(13, "11100", "Nirgends", "Unbekannt", 2025, 2025)});
   for (const bool apply : {false, true}) {
     const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(mask_timestamps(result.err),
               (apply ? kOpening + kChoiceLines + kClosed : kChoiceLines) +
                   final_report("Unable to find a project id that corresponds to the name "
@@ -271,7 +271,7 @@ TEST_F(CreateDauerauftraegeTest, TextThatCannotBeCreatedStopsTheRunBeforeCreatin
     for (const bool apply : {false, true}) {
       const auto result =
           depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
-      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.exit_status, 1);
       EXPECT_EQ(result.out, "");
       const std::string err = mask_timestamps(result.err);
       EXPECT_THAT(err, HasSubstr(final_report(c.error)));
@@ -291,7 +291,7 @@ TEST_F(CreateDauerauftraegeTest, FailingSecondCreationKeepsTheFirst) {
           R"({"_type":"Error","errorIdentifier":"urn:openproject-org:api:v3:errors:PropertyConstraintViolation","message":"Type is not set to one of the allowed values."})",
           422));
   const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   const std::string err = mask_timestamps(result.err);
   EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] Error while using the OpenProject "
                              "API\n"));
@@ -349,8 +349,6 @@ TEST_F(CreateDauerauftraegeTest, YearsOutsideFourDigits) {
     EXPECT_EQ(last["dueDate"], c.due);
   }
   EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
-
-  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
 }
 
 // A year no standing order can be created for is refused alike with and without --apply, before
@@ -362,7 +360,7 @@ TEST_F(CreateDauerauftraegeTest, YearBeyondTheCalendarIsRefusedBeforeAnyRequest)
   for (const char* year : {"262143", "-262144", "2147483647", "-2147483648"}) {
     for (const bool apply : {false, true}) {
       const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", year}, apply));
-      EXPECT_EQ(result.exit_status, 0) << year << apply;
+      EXPECT_EQ(result.exit_status, 1) << year << apply;
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(mask_timestamps(result.err),
                 final_report(fmt::format("year to be in range (got year: {})", year)))
@@ -390,7 +388,7 @@ TEST_F(CreateDauerauftraegeTest, CreationWhoseAnswerIsLostIsNotSentAgain) {
   depot_.reach_openproject_through(front.origin() + "/");
 
   const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_THAT(mask_timestamps(result.err),
               EndsWith(final_report(
                   "Error while using the OpenProject API",
