@@ -148,6 +148,38 @@ TEST_F(HandleOperationsTest, WorkPackagePagesCarryTheirCosts) {
   EXPECT_EQ(fake_.requests().back().target, "/pm/api/v3/projects/7/work_packages?offset=3");
 }
 
+// Without filters OpenProject lists the open work packages only; the empty filter list lifts
+// that default.
+TEST_F(HandleOperationsTest, ClosedWorkPackagesOnlyWithTheEmptyFilterList) {
+  fake_.add_project({7, "depot", "Depot"});
+  for (const std::uint64_t id : {1, 2, 3}) {
+    fakes::FakeWorkPackage wp;
+    wp.id = id;
+    wp.subject = fmt::format("WP {}", id);
+    wp.closed = id == 2;
+    fake_.add_work_package(7, std::move(wp));
+  }
+  const auto handle = this->handle();
+  const auto ids = [](const OpenProjectCollection<OpenProjectWorkPackage>& page) {
+    std::vector<std::uint64_t> result;
+    for (const auto& wp : page._embedded.elements) {
+      result.push_back(wp.id);
+    }
+    return result;
+  };
+
+  const auto open = handle.work_packages(7, 1);
+  EXPECT_EQ(open.total, 2u);
+  EXPECT_THAT(ids(open), ElementsAre(1u, 3u));
+  EXPECT_EQ(fake_.requests().back().target, "/pm/api/v3/projects/7/work_packages?offset=1");
+
+  const auto every = handle.work_packages_of_every_status(7, 1);
+  EXPECT_EQ(every.total, 3u);
+  EXPECT_THAT(ids(every), ElementsAre(1u, 2u, 3u));
+  EXPECT_EQ(fake_.requests().back().target,
+            "/pm/api/v3/projects/7/work_packages?offset=1&filters=%5B%5D");
+}
+
 TEST_F(HandleOperationsTest, ThousandsInMoneyTextsAndWorkPackageByHref) {
   fake_.add_project({7, "depot", "Depot"});
   fakes::FakeWorkPackage wp;
