@@ -153,7 +153,7 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) 
   for (const auto& [output, message, cause] : cases) {
     command_.output = output;
     const auto result = depot_.run(command_, {});
-    EXPECT_EQ(result.exit_status, 0) << message;
+    EXPECT_EQ(result.exit_status, 1) << message;
     EXPECT_EQ(result.out, "") << message;
     EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(message, {cause})));
   }
