@@ -292,14 +292,14 @@ struct Hidden {
 // The authority of a URL that starts at `start`: up to the first "/", "?" or "#". A password
 // written with a raw "/", "?" or "#" (not as %2F, ...) seems to end it early: with a ":" but no
 // "@" before that point and an "@" after it, the authority reaches to the first "/", "?" or "#"
-// after that "@". Hiding too much is the safe side.
-std::size_t authority_end(std::string_view text, std::size_t start) {
+// after that "@". Hiding too much is the safe side. `last_at` is the text's last "@" (npos for
+// none), so that a text of many "//" is not searched to its end for each of them.
+std::size_t authority_end(std::string_view text, std::size_t start, std::size_t last_at) {
   std::size_t end = std::min(text.find_first_of("/?#", start), text.size());
   if (const std::string_view head = text.substr(start, end - start);
+      last_at != std::string_view::npos && last_at > end &&
       head.find(':') != std::string_view::npos && head.find('@') == std::string_view::npos) {
-    if (const std::size_t later_at = text.find('@', end); later_at != std::string_view::npos) {
-      end = std::min(text.find_first_of("/?#", later_at), text.size());
-    }
+    end = std::min(text.find_first_of("/?#", text.find('@', end)), text.size());
   }
   return end;
 }
@@ -316,9 +316,10 @@ std::optional<Hidden> password_of(std::string_view text, std::size_t start, std:
 // The passwords of the authorities that follow a "//" ("https://u:p@h/", "http//u:p@h"): the
 // user information ends at the last "@" of the authority.
 void hide_after_slashes(std::string_view text, std::vector<Hidden>& hidden) {
+  const std::size_t last_at = text.rfind('@');
   for (std::size_t slashes = text.find("//"); slashes != std::string_view::npos;) {
     const std::size_t start = slashes + 2;
-    const std::size_t end = authority_end(text, start);
+    const std::size_t end = authority_end(text, start, last_at);
     if (const std::size_t at = text.substr(start, end - start).rfind('@');
         at != std::string_view::npos) {
       if (const auto password = password_of(text, start, start + at)) {
@@ -353,6 +354,9 @@ void hide_without_slashes(std::string_view text, std::vector<Hidden>& hidden) {
 }  // namespace
 
 std::string url_text_for_display(std::string_view text) {
+  if (text.find('@') == std::string_view::npos) {
+    return std::string(text);
+  }
   std::vector<Hidden> hidden;
   hide_after_slashes(text, hidden);
   hide_without_slashes(text, hidden);

@@ -165,6 +165,12 @@ TEST(UrlTest, DisplayTextHidesThePasswordOnly) {
     EXPECT_EQ(platform::url_text_for_display(text), shown) << text;
   }
   EXPECT_EQ(Url::parse("HTTPS://User:Secret@Host/pm").display_text(), "https://User:***@host/pm");
+  // Linear in the text: a long href of many "//" with a ":" each, and an "@" only before them.
+  std::string many = "x@y ";
+  for (int i = 0; i < 200000; ++i) {
+    many += "//a:b";
+  }
+  EXPECT_EQ(platform::url_text_for_display(many), many);
 }
 
 TEST(UrlTest, JsonForm) {
