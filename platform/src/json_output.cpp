@@ -73,7 +73,7 @@ void print_json_stdout(const nlohmann::json& value) {
 
 void print_json_stdout(const json::ValueText& value) {
   StdoutBuffer buffer;
-  if (print_json(buffer, value)) {
+  if (json::write_sorted(buffer, value, json::Layout::indented)) {
     buffer.sputn("\n", 1);
   }
   finish_printing(buffer);

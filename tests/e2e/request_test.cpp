@@ -169,6 +169,32 @@ TEST_F(RequestTest, PayloadGoesOutAsCompactSortedJsonAndNullSendsNoBody) {
   }
 }
 
+// Integers go out with the digits the user wrote, of any length and in any depth; other numbers
+// ("-0" among them) as the double they read as, in the shortest form that reads back.
+TEST_F(RequestTest, PayloadIntegersGoOutWithTheirDigits) {
+  op_.answer("PATCH", op_.api_path("work_packages/5"), CannedResponse::hal_json("{}"));
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"n": 123456789012345678901234567890, "lockVersion": 3})",
+       R"({"lockVersion":3,"n":123456789012345678901234567890})"},
+      {R"({"b": [-98765432109876543210, {"k": 18446744073709551616}], "a": -9223372036854775809})",
+       R"({"a":-9223372036854775809,"b":[-98765432109876543210,{"k":18446744073709551616}]})"},
+      {"[18446744073709551615, -9223372036854775808, 0, -17]",
+       "[18446744073709551615,-9223372036854775808,0,-17]"},
+      {"[-0, -0.0, 1e5, -1E2, 1.5e-7, 2.50, 123456789012345678901234567890.0, -1e-400]",
+       "[-0.0,-0.0,100000.0,-100.0,1.5e-07,2.5,1.2345678901234568e+29,-0.0]"},
+      {R"({"k": 1, "j": "a\u00e9\/\t", "k": [2]})", R"({"j":"aé/\t","k":[2]})"},
+  };
+  for (const auto& [payload, body] : cases) {
+    op_.clear_requests();
+    const auto result = request({"PATCH", "work_packages/5", payload});
+    EXPECT_EQ(result.exit_status, 0) << payload;
+    EXPECT_EQ(result.out, "{}\n") << payload;
+    const auto requests = op_.requests();
+    ASSERT_EQ(requests.size(), 1u) << payload;
+    EXPECT_EQ(requests[0].body, body) << payload;
+  }
+}
+
 TEST_F(RequestTest, UnparsablePayloadStopsBeforeAnyTraffic) {
   for (const char* payload : {"{", "nul", "[1,]", "1 2", ""}) {
     const auto result = request({"POST", "projects", payload});

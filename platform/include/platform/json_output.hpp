@@ -3,7 +3,6 @@
 #include <platform/json_value_text.hpp>
 
 #include <nlohmann/json.hpp>
-#include <streambuf>
 
 namespace platform {
 
@@ -13,14 +12,9 @@ namespace platform {
 // print_stdout() does.
 void print_json_stdout(const nlohmann::json& value);
 
-// The same for a value kept as its text: printed byte for byte as its held value would be (the
-// members of every object in ascending byte order of their names; of a name given twice, the
-// later member), without building the held value; but every integer keeps the digits the text
-// gave it, also beyond 64 bits and "-0", which a held value holds as doubles.
+// The same for a value kept as its text, in its indented layout (json::write_sorted()): as its
+// held value would print, without building it; but every integer keeps the digits the text gave
+// it, also beyond 64 bits and "-0", which a held value holds as doubles.
 void print_json_stdout(const json::ValueText& value);
-
-// Writes the indented text of `value` (without the final line break) into `out`; false when
-// `out` took less than it was given, which ends the printing.
-bool print_json(std::streambuf& out, const json::ValueText& value);
 
 }  // namespace platform

@@ -8,19 +8,20 @@
 #include <werkmolch_openproject/url_parameters.hpp>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace werkmolch_cli::cmd::request {
 namespace {
 
 constexpr const char* kTarget = "werkmolch_cli::cmd::request";
 
-std::optional<nlohmann::json> parse_payload_or_stop(const std::optional<std::string>& text) {
+// The payload's compact text ("null" without one): kept as its checked text rather than as a
+// held value, so that integers of any length go out with the digits the user wrote.
+std::string payload_text_or_stop(const std::optional<std::string>& text) {
   if (!text) {
-    return std::nullopt;
+    return "null";
   }
   try {
-    return platform::json::from_str<nlohmann::json>(*text);
+    return platform::json::to_text(platform::json::from_str<platform::json::ValueText>(*text));
   } catch (const platform::json::ReadError& error) {
     platform::explicit_stop(kTarget,
                             fmt::format("Problem parsing the json payload: {}", error.text()));
@@ -30,14 +31,14 @@ std::optional<nlohmann::json> parse_payload_or_stop(const std::optional<std::str
 }  // namespace
 
 void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments) {
-  const auto payload = parse_payload_or_stop(arguments.json_payload);
+  std::string payload = payload_text_or_stop(arguments.json_payload);
   werkmolch_openproject::UrlParameters parameters{arguments.offset, arguments.filters};
 
   // Kept as its checked text, not as a held value: printing it sorted needs no more.
   platform::json::ValueText answer;
   try {
-    answer = handle.request<platform::json::ValueText>(arguments.method, arguments.api_path,
-                                                       std::move(parameters), payload);
+    answer = handle.request_json_text<platform::json::ValueText>(
+        arguments.method, arguments.api_path, std::move(parameters), std::move(payload));
   } catch (const platform::ComponentError& error) {
     platform::explicit_stop(kTarget, error.text());
   }

@@ -1,24 +1,29 @@
-#include <platform/json_output.hpp>
+#include <platform/json_value_text.hpp>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
-// Prints a checked JSON text as nlohmann::json prints its held value indented by two blanks
-// (object members in ascending byte order of their names, of a name given twice the later
-// member), but with every integer as the text wrote it, straight from the text: an object's
-// members are listed and sorted, and each value is then printed from its place in the text.
-// Memory is the listed members of the open objects.
+// Writes a checked JSON text again as nlohmann::json writes its held value (object members in
+// ascending byte order of their names, of a name given twice the later member), but with the
+// integers as the text wrote them, straight from the text: an object's members are listed and
+// sorted, and each value is then written from its place in the text. Memory is the listed
+// members of the open objects.
 
-namespace platform {
+namespace platform::json {
 namespace {
 
-// Thrown by the printer when `out` takes less than it is given; print_json() turns it into false.
+// Thrown by the writer when `out` takes less than it is given; write_sorted() turns it into
+// false.
 struct WriteFailed {};
 
-class SortedPrinter {
+class SortedWriter {
  public:
-  SortedPrinter(std::string_view text, std::streambuf& out) : text_(text), out_(out) {}
+  SortedWriter(std::string_view text, std::streambuf& out, Layout layout)
+      : text_(text), out_(out), layout_(layout) {}
 
   void value(std::size_t& pos, std::size_t level) {
     pos = after_white_space(pos);
@@ -65,19 +70,21 @@ class SortedPrinter {
       return;
     }
     std::ranges::stable_sort(members, {}, &Member::name);
-    put("{\n");
+    put("{");
     for (std::size_t i = 0; i < members.size(); ++i) {
       if (i + 1 < members.size() && members[i + 1].name() == members[i].name()) {
         continue;  // the later member of the same name wins
       }
-      indent(level + 1);
+      line_break(level + 1);
       string(members[i].token);
-      put(": ");
+      put(layout_ == Layout::indented ? ": " : ":");
       std::size_t value_pos = members[i].value;
       value(value_pos, level + 1);
-      put(i + 1 < members.size() ? ",\n" : "\n");
+      if (i + 1 < members.size()) {
+        put(",");
+      }
     }
-    indent(level);
+    line_break(level);
     put("}");
   }
 
@@ -112,18 +119,17 @@ class SortedPrinter {
       put("[]");
       return;
     }
-    put("[\n");
+    put("[");
     while (true) {
-      indent(level + 1);
+      line_break(level + 1);
       value(pos, level + 1);
       pos = after_white_space(pos);
       if (text_[pos++] == ']') {
         break;
       }
-      put(",\n");
+      put(",");
     }
-    put("\n");
-    indent(level);
+    line_break(level);
     put("]");
   }
 
@@ -137,16 +143,17 @@ class SortedPrinter {
     }
   }
 
-  // Integers (no fraction, no exponent) exactly as they came, of any length and "-0" too: a
-  // held value would turn those beyond 64 bits into doubles. Every other number as the double it
-  // reads as, in nlohmann's shortest form ("1e5" as 100000.0).
+  // Integers (no fraction, no exponent) exactly as they came, of any length: a held value would
+  // turn those beyond 64 bits into doubles; "-0" so only when indented. Every other number as
+  // the double it reads as, in nlohmann's shortest form ("1e5" as 100000.0, "-0" as -0.0).
   void scalar(std::string_view token) {
-    if (is_integer(token) || token == "true" || token == "false" || token == "null") {
+    const bool kept_integer = is_integer(token) && (layout_ == Layout::indented || token != "-0");
+    if (kept_integer || token == "true" || token == "false" || token == "null") {
       put(token);
       return;
     }
-    json::TextSource source(token);
-    const json::Number number = source.read_number("");
+    TextSource source(token);
+    const Number number = source.read_number("");
     put(std::visit([](auto n) { return nlohmann::json(n).dump(); }, number.value));
   }
 
@@ -158,7 +165,7 @@ class SortedPrinter {
   }
 
   static std::string decode_string(std::string_view token) {
-    json::TextSource source(token);
+    TextSource source(token);
     return source.read_string();
   }
 
@@ -210,8 +217,13 @@ class SortedPrinter {
     return pos;
   }
 
-  void indent(std::size_t level) {
+  // Indented: a line break and the blanks of `level`; compact: nothing.
+  void line_break(std::size_t level) {
+    if (layout_ == Layout::compact) {
+      return;
+    }
     static const std::string kBlanks(2 * 130, ' ');
+    put("\n");
     put(std::string_view(kBlanks).substr(0, std::min(2 * level, kBlanks.size())));
   }
 
@@ -224,19 +236,26 @@ class SortedPrinter {
 
   std::string_view text_;
   std::streambuf& out_;
+  Layout layout_;
 };
 
 }  // namespace
 
-bool print_json(std::streambuf& out, const json::ValueText& value) {
-  SortedPrinter printer(value.text(), out);
+bool write_sorted(std::streambuf& out, const ValueText& value, Layout layout) {
+  SortedWriter writer(value.text(), out, layout);
   std::size_t pos = 0;
   try {
-    printer.value(pos, 0);
+    writer.value(pos, 0);
   } catch (const WriteFailed&) {
     return false;
   }
   return true;
 }
 
-}  // namespace platform
+void write_json(std::string& out, const ValueText& value) {
+  std::stringbuf text;
+  write_sorted(text, value, Layout::compact);
+  out += text.view();
+}
+
+}  // namespace platform::json
