@@ -44,6 +44,7 @@ mstch::node to_node(const TemplateValue& value) {
             return array;
           },
           [](const TemplateValue::Map& members) -> mstch::node { return to_map(members); },
+          [](const VerbatimText& verbatim) -> mstch::node { return verbatim.text; },
       },
       value.value());
 }
@@ -68,9 +69,19 @@ struct OpenSection {
   std::size_t line;
 };
 
+// Only a value that the caller marked verbatim may pass unescaped, and only outside every
+// section, where a name could find a member of a section's value instead.
+bool may_write_unescaped(const std::string& name, const std::vector<OpenSection>& open,
+                         const TemplateValue::Map& context) {
+  const auto member = context.find(name);
+  return open.empty() && member != context.end() &&
+         std::holds_alternative<VerbatimText>(member->second.value());
+}
+
 // One tag's content (without braces, trimmed). Sections must nest properly; tags that would
-// write a value unescaped or pull in text from elsewhere are refused.
-void check_tag(std::string_view content, std::size_t line, std::vector<OpenSection>& open) {
+// write a value unescaped (but a verbatim one) or pull in text from elsewhere are refused.
+void check_tag(std::string_view content, std::size_t line, std::vector<OpenSection>& open,
+               const TemplateValue::Map& context) {
   if (content.empty()) {
     throw TemplateError(fmt::format("empty tag at line {}", line));
   }
@@ -93,6 +104,10 @@ void check_tag(std::string_view content, std::size_t line, std::vector<OpenSecti
       open.pop_back();
       return;
     case '&':
+      if (may_write_unescaped(name, open, context)) {
+        return;
+      }
+      [[fallthrough]];
     case '{':
       throw TemplateError(fmt::format("unescaped output at line {} is not allowed", line));
     case '>':
@@ -108,7 +123,7 @@ void check_tag(std::string_view content, std::size_t line, std::vector<OpenSecti
 // tag is dropped. So the structure is checked here first, reading tags the way mstch does.
 // Returns whether visible literal text stands outside every section (then the output cannot be
 // empty).
-bool check_structure(std::string_view text) {
+bool check_structure(std::string_view text, const TemplateValue::Map& context) {
   std::vector<OpenSection> open;
   bool top_level_text = false;
   std::size_t line = 1;
@@ -128,7 +143,7 @@ bool check_structure(std::string_view text) {
       throw TemplateError(fmt::format("tag at line {} is not closed", line));
     }
     const std::string_view tag = text.substr(start + 2, end - start - 2);
-    check_tag(trim(tag), line, open);
+    check_tag(trim(tag), line, open, context);
     line += static_cast<std::size_t>(std::ranges::count(tag, '\n'));
     pos = end + 2;
   }
@@ -173,7 +188,7 @@ std::string escape_template_text(std::string_view text) {
 
 std::string render_template(std::string_view template_text, const TemplateValue::Map& context) {
   install_escaping();
-  const bool top_level_text = check_structure(template_text);
+  const bool top_level_text = check_structure(template_text, context);
   std::string result;
   try {
     result = mstch::render(std::string(template_text), to_map(context));

@@ -131,6 +131,27 @@ TEST(TemplateTest, RefusesMalformedTemplates) {
   }
 }
 
+// A verbatim value is written as it stands only where the template asks for that at the top
+// level; everywhere else it is escaped or refused like any value.
+TEST(TemplateTest, VerbatimValueOnlyUnescapedWhereAskedForAtTheTopLevel) {
+  const Map context = {
+      {"file", platform::VerbatimText{"O'Hara-\"Bau\"<1>.xml"}},
+      {"text", "O'Hara"},
+      {"items", List{Map{{"file", platform::VerbatimText{"x'"}}}}},
+  };
+  EXPECT_EQ(render_template("{{&file}}|{{& file }}|{{file}}", context),
+            "O'Hara-\"Bau\"<1>.xml|O'Hara-\"Bau\"<1>.xml|O&#x27;Hara-&quot;Bau&quot;&lt;1&gt;.xml");
+  const std::pair<std::string, std::string> refused[] = {
+      {"{{&text}}", "unescaped output at line 1 is not allowed"},
+      {"{{&missing}}", "unescaped output at line 1 is not allowed"},
+      {"{{{file}}}", "unescaped output at line 1 is not allowed"},
+      {"\n{{#items}}{{&file}}{{/items}}", "unescaped output at line 2 is not allowed"},
+  };
+  for (const auto& [text, detail] : refused) {
+    EXPECT_EQ(render_error(text, context), detail) << text;
+  }
+}
+
 TEST(TemplateTest, ErrorLongFormNamesTheCause) {
   try {
     render_template("{{#a}}", {});

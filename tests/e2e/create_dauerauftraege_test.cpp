@@ -194,7 +194,7 @@ TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
   set_rows({dauerauftrag(13, "11100", "Nirgends", "Unbekannt", 2025, 2025)});
   for (const bool apply : {false, true}) {
     const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(mask_timestamps(result.err),
               kChoiceLines + final_report("Unable to find a project id that corresponds to the "
                                           "name \"Unbekannt\""));
@@ -228,7 +228,7 @@ TEST_F(CreateDauerauftraegeTest, TextThatTheSubjectCannotCarryStopsTheRunBeforeC
     for (const bool apply : {false, true}) {
       const auto result =
           depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
-      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.exit_status, 1);
       EXPECT_EQ(result.out, "");
       const std::string err = mask_timestamps(result.err);
       EXPECT_THAT(err, HasSubstr(final_report(c.error)));
@@ -247,7 +247,7 @@ TEST_F(CreateDauerauftraegeTest, FailingSecondCreationKeepsTheFirst) {
           R"({"_type":"Error","errorIdentifier":"urn:openproject-org:api:v3:errors:PropertyConstraintViolation","message":"Type is not set to one of the allowed values."})",
           422));
   const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   const std::string err = mask_timestamps(result.err);
   EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] Error while using the OpenProject "
                              "API\n"));
@@ -308,7 +308,7 @@ TEST_F(CreateDauerauftraegeTest, YearsOutsideFourDigits) {
 
   for (const char* year : {"262143", "-262144"}) {
     const auto beyond = depot_.run({"create-dauerauftraege", "--year", year, "--apply"});
-    EXPECT_EQ(beyond.exit_status, 0);
+    EXPECT_EQ(beyond.exit_status, 1);
     EXPECT_THAT(mask_timestamps(beyond.err),
                 HasSubstr(final_report(fmt::format("year to be in range (got year: {})", year))));
   }
@@ -332,7 +332,7 @@ TEST_F(CreateDauerauftraegeTest, CreationWhoseAnswerIsLostIsNotSentAgain) {
   depot_.reach_openproject_through(front.origin() + "/");
 
   const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_THAT(mask_timestamps(result.err),
               EndsWith(final_report(
                   "Error while using the OpenProject API",

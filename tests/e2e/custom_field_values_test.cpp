@@ -100,7 +100,7 @@ TEST_F(CustomFieldValuesTest, KeyLikeTextsThatAreNoKeysAreNames) {
 
   for (const char* text : {"customField7x", " customField7", "customField 7", "custom_field7"}) {
     const auto result = list(text);
-    EXPECT_EQ(result.exit_status, 0) << text;
+    EXPECT_EQ(result.exit_status, 1) << text;
     EXPECT_EQ(result.out, "") << text;
     EXPECT_EQ(mask_timestamps(result.err),
               final_report(fmt::format("The custom field name \"{}\" could not be resolved for "
@@ -118,7 +118,7 @@ TEST_F(CustomFieldValuesTest, NoCompleteLinkPrintsAnEmptyObject) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST_F(CustomFieldValuesTest, FailuresAreReportedAndExitZero) {
+TEST_F(CustomFieldValuesTest, FailuresAreReportedAndExitOne) {
   struct Case {
     std::string field;
     std::string report;
@@ -137,7 +137,7 @@ TEST_F(CustomFieldValuesTest, FailuresAreReportedAndExitZero) {
   };
   for (const auto& c : cases) {
     const auto result = list(c.field);
-    EXPECT_EQ(result.exit_status, 0) << c.field;
+    EXPECT_EQ(result.exit_status, 1) << c.field;
     EXPECT_EQ(result.out, "") << c.field;
     EXPECT_EQ(mask_timestamps(result.err), final_report(c.report)) << c.field;
     EXPECT_EQ(request_lines(op_), c.requests) << c.field;

@@ -118,7 +118,7 @@ TEST_F(DatabaseFaultsTest, ConnectionEndedByTheServerReportsTheServersReason) {
   const auto result = apply_while_locked({}, [&](int, int server) {
     depot_.db().exec(fmt::format("SELECT pg_terminate_backend({})", server));
   });
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   const std::string err = mask_timestamps(result.err);
   EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_openproject_db::handle] Error in "
                              "database connection worker: FATAL:  terminating connection due to "
@@ -135,7 +135,7 @@ TEST_F(DatabaseFaultsTest, ConnectionEndedByTheServerReportsTheServersReason) {
 // statement, changes nothing even after the lock is gone, and a rerun completes the work.
 TEST_F(DatabaseFaultsTest, StatementOverTheBoundFailsAndARerunCompletes) {
   const auto result = apply_while_locked({{"WERKMOLCH_DB_TIMEOUT", "2"}}, [](int, int) {});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   const std::string err = mask_timestamps(result.err);
   EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] Problem in subsystem\n"));
   EXPECT_THAT(err, HasSubstr("In function rename_custom_option(...)\n"));

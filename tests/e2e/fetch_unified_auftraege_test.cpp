@@ -124,7 +124,7 @@ TEST_F(FetchUnifiedAuftraegeTest, EmptyChoiceListFailsAndWritesNothing) {
       {"id": 2, "fields": {"Haushaltstelle_Kostenstelle": "2", "Text": "b",
                            "Verfugungsberechtigt": "v", "Berechtigte_Sachgebiete": []}}]})");
   const auto result = run();
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_THAT(mask_timestamps(result.err),
               ::testing::StartsWith("[TIMESTAMP ERROR werkmolch_cli] removal index (is 0) should "

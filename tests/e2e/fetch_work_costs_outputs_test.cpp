@@ -103,18 +103,27 @@ class WorkCostsOutputTest : public ::testing::Test {
     return depot_.run(command_, options);
   }
 
-  // Time booked only on one value of the group field, titled `title`, in a project of its own
-  // ("texte" and a number, one per call).
-  void book_on_title(const std::string& title) {
+  // Time booked only on values of the group field titled `titles`, two hours on each, in a
+  // project of its own ("texte" and a number, one per call).
+  void book_on_titles(const std::vector<std::string>& titles) {
     const int n = ++booked_projects_;
     const std::string slug = fmt::format("texte{}", n);
-    depot_.op.add_project({static_cast<std::uint64_t>(44 + n), slug, "Texte"});
-    depot_.op.add_custom_field({7, "Kostenstelle", "CustomOption",
-                                fakes::FakeCustomField::links({{depot_.option(20 + n), title}})});
-    depot_.work_package(44 + n, 130 + n, "Winter", depot_.link(20 + n));
-    depot_.entry(40 + n, 44 + n, 130 + n, "2024-01-10", "PT2H");
+    const auto project = static_cast<std::uint64_t>(44 + n);
+    depot_.op.add_project({project, slug, "Texte"});
+    std::vector<std::pair<std::string, std::string>> options;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      options.emplace_back(depot_.option(static_cast<int>(100 * n + i)), titles[i]);
+    }
+    depot_.op.add_custom_field(
+        {7, "Kostenstelle", "CustomOption", fakes::FakeCustomField::links(options)});
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      const std::uint64_t id = 1000 * n + i;
+      depot_.work_package(project, id, "Winter", depot_.link(static_cast<int>(100 * n + i)));
+      depot_.entry(id, project, id, "2024-01-10", "PT2H");
+    }
     command_.projects = {slug};
   }
+  void book_on_title(const std::string& title) { book_on_titles({title}); }
 
   int booked_projects_ = 0;
   WorkCostsDepot depot_;
@@ -153,7 +162,7 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) 
   for (const auto& [output, message, cause] : cases) {
     command_.output = output;
     const auto result = depot_.run(command_, {});
-    EXPECT_EQ(result.exit_status, 0) << message;
+    EXPECT_EQ(result.exit_status, 1) << message;
     EXPECT_EQ(result.out, "") << message;
     EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(message, {cause})));
   }
@@ -204,8 +213,8 @@ TEST_F(WorkCostsOutputTest, XrdialogWritesOneDirectoryPerGroupWithItsKeyAsAccoun
   expect_valid(lawn / xrechnung_name("A"), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
 }
 
-TEST_F(WorkCostsOutputTest, GroupFilterSelectsOneKeyAnEmptyOneAllAndAnUnknownOneNone) {
-  const std::pair<std::string, std::size_t> cases[] = {{"4711", 1}, {"", 5}, {"nope", 0}};
+TEST_F(WorkCostsOutputTest, GroupFilterSelectsOneKeyAndAnEmptyOneAll) {
+  const std::pair<std::string, std::size_t> cases[] = {{"4711", 1}, {"", 5}};
   for (const auto& [filter, directories] : cases) {
     fs::remove_all(out());
     const auto result = run_xrdialog({"--group-filter", filter});
@@ -213,10 +222,65 @@ TEST_F(WorkCostsOutputTest, GroupFilterSelectsOneKeyAnEmptyOneAllAndAnUnknownOne
     EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead)) << filter;
     EXPECT_EQ(tree(out()).size(), directories * 3) << filter;
   }
-  EXPECT_THAT(tree(out()), ElementsAre());
 }
 
-TEST_F(WorkCostsOutputTest, XrdialogStopsWithStatusOneBeforeOrAtTheDirectory) {
+// A filter that selects no group (a whole title, a key with a blank, a key without time) would
+// write nothing: it is refused before the cost table, naming the keys it could select.
+TEST_F(WorkCostsOutputTest, GroupFilterSelectingNoGroupIsRefusedBeforeTheTable) {
+  const std::string keys = R"(here one of: "1.02.03", "1.9", "3.1", "4711", "A")";
+  const std::string takes =
+      R"(selects no group; it takes a group key (a title's first word up to its first "/"), )";
+  struct Case {
+    std::string filter;
+    std::vector<std::string> projects;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"4711/2 Park & Ride",
+       {"bauhof", "gruen"},
+       R"(the argument --group-filter "4711/2 Park & Ride" )" + takes + keys},
+      {"4711 ", {"bauhof", "gruen"}, R"(the argument --group-filter "4711 " )" + takes + keys},
+      {"4711",
+       {},
+       R"(the argument --group-filter "4711" )" + takes +
+           "but no group has time booked in the period"},
+  };
+  for (const auto& c : cases) {
+    command_.projects = c.projects;
+    const auto result = run_xrdialog({"--group-filter", c.filter});
+    EXPECT_EQ(result.exit_status, 1) << c.filter;
+    EXPECT_EQ(result.out, "") << c.filter;
+    EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(c.message))) << c.filter;
+    EXPECT_THAT(tree(out()), ElementsAre()) << c.filter;
+  }
+}
+
+// Only the titles of the groups that the filter selects become invoice lines, so only they are
+// checked: a title no invoice can hold stops nothing while its group is left out.
+TEST_F(WorkCostsOutputTest, GroupFilterLeavesTheTitlesOfOtherGroupsUnchecked) {
+  for (const std::string title : {"",
+                                  "A\x08"
+                                  "B Z"}) {
+    SCOPED_TRACE(title);
+    fs::remove_all(out());
+    book_on_titles({title, "4711/2 Park & Ride"});
+    const auto result = run_xrdialog({"--group-filter", "4711"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_THAT(tree(out()),
+                ElementsAre(group_directory("4711"), group_directory("4711") + "/.directory",
+                            group_directory("4711") + "/" + xrechnung_name("4711")));
+    expect_valid(out() / group_directory("4711") / xrechnung_name("4711"), {"BR-DE-15"},
+                 {"fatal BR-DE-15", "warning BR-DE-17"});
+
+    const auto unfiltered = run_xrdialog({"--group-filter", ""});
+    EXPECT_EQ(unfiltered.exit_status, 1);
+    EXPECT_EQ(unfiltered.out, "");
+    EXPECT_THAT(mask_timestamps(unfiltered.err),
+                HasSubstr("the title of a value of the work packages' group field customfield7"));
+  }
+}
+
+TEST_F(WorkCostsOutputTest, XrdialogWithoutAUserNameStopsWithStatusOne) {
   struct Case {
     std::string name;
     std::function<ProcessResult()> run;
@@ -234,13 +298,6 @@ TEST_F(WorkCostsOutputTest, XrdialogStopsWithStatusOneBeforeOrAtTheDirectory) {
                                            "doe"));
        },
        prefix + "environment variable was not valid unicode: \"j\\xffdoe\""},
-      {"group directory exists",
-       [&] {
-         fs::create_directories(out() / group_directory("4711"));
-         return run_xrdialog({"--group-filter", "4711"});
-       },
-       fmt::format("Unable to create directory at {}: File exists (os error 17)",
-                   (out() / group_directory("4711")).string())},
   };
   for (const auto& c : cases) {
     fs::remove_all(out());
@@ -249,7 +306,7 @@ TEST_F(WorkCostsOutputTest, XrdialogStopsWithStatusOneBeforeOrAtTheDirectory) {
     EXPECT_EQ(result.out, "") << c.name;
     EXPECT_THAT(mask_timestamps(result.err), EndsWith(work_costs_log("ERROR", c.error_line)))
         << c.name;
-    EXPECT_THAT(tree(out()), ::testing::Each(::testing::Not(EndsWith(".xml")))) << c.name;
+    EXPECT_THAT(tree(out()), ElementsAre()) << c.name;
   }
 }
 
@@ -268,30 +325,72 @@ TEST_F(WorkCostsOutputTest, OutputDirectoryThatDoesNotExistStopsAtTheFirstGroup)
   EXPECT_FALSE(fs::exists(out()));
 }
 
-// Keys a_b and a-b give the same directory name: the second group fails after the first one's
-// files were written.
-TEST_F(WorkCostsOutputTest, KeysGivingTheSameDirectoryNameStopAtTheSecond) {
-  depot_.op.add_project({44, "kollision", "Kollision"});
-  depot_.op.add_custom_field({7, "Kostenstelle", "CustomOption",
-                              fakes::FakeCustomField::links({{depot_.option(11), "a_b Eins"},
-                                                             {depot_.option(12), "a-b Zwei"}})});
-  depot_.work_package(44, 120, "Eins", depot_.link(11));
-  depot_.work_package(44, 121, "Zwei", depot_.link(12));
-  depot_.entry(30, 44, 120, "2024-01-10", "PT1H");
-  depot_.entry(31, 44, 121, "2024-01-11", "PT2H");
-  command_.projects = {"kollision"};
+// A set of group invoices is written whole or not begun: a group directory left by an earlier
+// run, two keys that the name rules make equal, or an invoice file name longer than the file
+// system takes (while its directory's name still fits) stop the run before the first directory,
+// with one error that lists every such name.
+TEST_F(WorkCostsOutputTest, GroupNamesThatCannotAllBeMadeStopBeforeTheFirstDirectory) {
+  // With the user "k" the invoice file's name is the key and 50 bytes, the directory's the key
+  // and 49.
+  const std::string long_key(255 - 49, 'k');
+  const auto directory = [](const std::string& key) {
+    return fmt::format("2024-02-05_Bauhof--und--Grün-O'Neil_R-2024-17_{}_k", key);
+  };
+  const std::string earlier_run =
+      "group \"4711\": directory \"" + directory("4711") + "\": File exists (os error 17)";
+  const std::string same_name = "groups \"a-b\", \"a_b\": directory \"" + directory("a-b") +
+                                "\": the same name for each of them";
+  const std::string too_long = "group \"" + long_key + "\": invoice file \"" +
+                               "2024-02-05_Rechnung_Bauhof--und--Grün-O'Neil_" + long_key +
+                               ".xml\": 256 bytes, more than the 255 that a name may have";
+  struct Case {
+    std::string name;
+    std::vector<std::string> titles;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"directory of an earlier run", {"1.9 Y", "4711/2 Park", "B Bank"}, {earlier_run}},
+      {"two keys, one name", {"a_b Eins", "a-b Zwei", "B Bank"}, {same_name}},
+      {"invoice file name too long", {long_key + " Lang", "B Bank"}, {too_long}},
+      {"all at once",
+       {"B Bank", "a-b Zwei", long_key + " Lang", "4711/2 Park", "a_b Eins"},
+       {earlier_run, same_name, too_long}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out());
+    fs::create_directories(out() / directory("4711"));
+    std::ofstream(out() / directory("4711") / "invoice.xml") << "earlier run\n";
+    book_on_titles(c.titles);
+    const auto result = run_xrdialog({}, with_user("k"));
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    std::string message =
+        "No group invoice was written, as these names cannot be made below " + out().string() + ":";
+    for (const auto& problem : c.problems) {
+      message += "\n    " + problem;
+    }
+    const auto err = mask_timestamps(result.err);
+    EXPECT_THAT(err, EndsWith(final_report(message)));
+    EXPECT_THAT(err, Not(HasSubstr("Generating invoice for")));
+    EXPECT_THAT(tree(out()), ElementsAre(directory("4711"), directory("4711") + "/invoice.xml"));
+  }
+}
+
+// The metadata names the invoice beside it exactly as the file is named, so that the viewer
+// finds it also when the name holds characters that the other values show as entities.
+TEST_F(WorkCostsOutputTest, MetadataNamesTheInvoiceFileAsItIsNamed) {
+  book_on_title("Q'\"<1>' Platz");
   const auto result = run_xrdialog();
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, "");
-  const fs::path directory = out() / group_directory("a-b");
-  EXPECT_THAT(
-      mask_timestamps(result.err),
-      EndsWith(work_costs_log(
-          "ERROR", fmt::format("Unable to create directory at {}: File exists (os error 17)",
-                               directory.string()))));
-  const auto written = tree(directory);
-  ASSERT_EQ(written.size(), 2u);
-  EXPECT_EQ(written[0], ".directory");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  const fs::path group = out() / group_directory("Q'\"<1>'");
+  const std::string file_name = xrechnung_name("Q'\"<1>'");
+  EXPECT_THAT(names_in(group), ElementsAre(".directory", file_name));
+  const std::string metadata = read_file(group / ".directory");
+  EXPECT_THAT(metadata, HasSubstr("\nSourceXml=" + file_name + "\n"));
+  EXPECT_THAT(metadata, HasSubstr("\nSeller=Bauhof &amp; Grün O&#x27;Neil\nID=R-2024&#x2F;17\n"
+                                  "BudgetCode=Q&#x27;&quot;&lt;1&gt;&#x27;\n"));
+  expect_valid(group / file_name, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
 }
 
 // Texts that no XML reader or no invoice rule would accept are refused before anything is

@@ -84,6 +84,8 @@ TEST(FetchWorkCostsTest, CollectsGroupsAndPricesTheTimeOfSeveralProjects) {
   command.projects = {"bauhof", "gruen"};
   const auto result = depot.run(command);
 
+  // The work packages without a group are logged as errors, yet the run finished.
+  EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out,
             kTableHead +
                 "    2h 30m 00s |       112.50 EUR | 1.02.03 North yard | 45.00 EUR / h\n"
@@ -368,7 +370,7 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
     WorkCostsCommand command;
     c.arrange(depot, command);
     const auto result = depot.run(command, {});
-    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.exit_status, 1) << c.name;
     EXPECT_EQ(result.out, "") << c.name;
     const std::string err = mask_timestamps(result.err);
     if (c.report_message.empty()) {

@@ -31,13 +31,25 @@ std::string mask_milliseconds(const std::string& text) {
 
 TEST(FrameReportTest, RefusedConnectionIsReportedWithItsOneCause) {
   const auto result = run_cli_against("http://127.0.0.1:9/", {"list-projects"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(mask_milliseconds(mask_timestamps(result.err)),
             final_report("Error while sending an HTTP request",
                          {"error sending request for url "
                           "(http://127.0.0.1:9/api/v3/projects?offset=1): Failed to connect to "
                           "127.0.0.1 port 9 after N ms: Couldn't connect to server"}));
+}
+
+// A cron job with the log switched off still tells a failed run from a good one by its status.
+TEST(FrameReportTest, FailureWithTheLogSwitchedOffStillEndsWithStatusOne) {
+  FakeOpenProject op;
+  op.answer("GET", op.api_path("projects"), CannedResponse::text("gone", 404));
+  ProcessOptions options;
+  options.env["WERKMOLCH_LOG"] = "off";
+  const auto result = run_cli_against(op, {"list-projects"}, options);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
 }
 
 TEST(FrameReportTest, UnreadablePageIsReportedWithNumberedCausesAfterTheEarlierPages) {
@@ -55,14 +67,14 @@ TEST(FrameReportTest, UnreadablePageIsReportedWithNumberedCausesAfterTheEarlierP
         fakes::openproject_json::collection(2, 1, 1, elements, "/api/v3/projects").dump());
   });
   const auto result = run_cli_against(op, {"list-projects"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "ID\tSlug\tName\n1\tbauhof\tBauhof\n");
   EXPECT_EQ(mask_timestamps(result.err),
             final_report("Error parsing response", {"error decoding response body",
                                                     "missing field `total` at line 1 column 51"}));
 }
 
-TEST(FrameReportTest, ClosedStandardOutputEndsTheListingWithStatusZero) {
+TEST(FrameReportTest, ClosedStandardOutputEndsTheListingWithStatusOne) {
   FakeOpenProject op;
   op.set_page_size(500);
   // Far more than a pipe holds, so the program is still writing when the reader goes away.
@@ -72,7 +84,7 @@ TEST(FrameReportTest, ClosedStandardOutputEndsTheListingWithStatusZero) {
   ProcessOptions options;
   options.close_stdout_after = 10;
   const auto result = run_cli_against(op, {"list-projects"}, options);
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.out, "ID\tSlug\tNa");
   EXPECT_EQ(mask_timestamps(result.err),
@@ -140,7 +152,7 @@ TEST_P(ClosedStandardOutputTest, FirstPrintFailsWithBadFileDescriptor) {
   ASSERT_NE(open.out, "") << open.err;
 
   const auto closed = run(true);
-  EXPECT_EQ(closed.exit_status, 0);
+  EXPECT_EQ(closed.exit_status, 1);
   EXPECT_EQ(closed.signal, 0);
   EXPECT_THAT(
       mask_timestamps(closed.err),

@@ -115,9 +115,9 @@ TEST_F(FrameTest, FilterOffSilencesTheConfigurationFailure) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST_F(FrameTest, FailedSubcommandReportsAndExitsZero) {
+TEST_F(FrameTest, FailedSubcommandReportsAndExitsOne) {
   const auto result = failing_run({});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
   const auto err = mask_timestamps(result.err);
   EXPECT_THAT(err, StartsWith("[TIMESTAMP ERROR werkmolch_cli] "));
@@ -144,7 +144,7 @@ TEST_F(FrameTest, LogFilterDecidesWhatShows) {
     const auto result = failing_run({{"WERKMOLCH_LOG", c.filter}}, c.verbose);
     const auto err = mask_timestamps(result.err);
     const std::string where = c.filter.value_or("<unset>");
-    EXPECT_EQ(result.exit_status, 0) << where;
+    EXPECT_EQ(result.exit_status, 1) << where;
     EXPECT_EQ(err.find("ERROR werkmolch_cli]") != std::string::npos, c.error_line) << where;
     EXPECT_EQ(err.find(kHint) != std::string::npos, c.hint) << where;
   }

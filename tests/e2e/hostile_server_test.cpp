@@ -157,7 +157,7 @@ TEST_P(HostileServerTest, EndsWithItsErrorAndPrintsNothing) {
       EXPECT_THAT(err,
                   StartsWith("[TIMESTAMP ERROR werkmolch_cli::cmd::request] " + fault.message));
     } else {
-      EXPECT_EQ(result.exit_status, 0) << name;
+      EXPECT_EQ(result.exit_status, 1) << name;
       EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] " + fault.message)) << name;
       EXPECT_THAT(err, HasSubstr(fault.cause)) << name;
     }

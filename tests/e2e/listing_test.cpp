@@ -106,7 +106,7 @@ TEST(ListProjectsTest, PageSizeZeroWithElementsAnnouncedEndsTheListing) {
                                          5, 0, 1, nlohmann::json::array(), "/api/v3/projects")
                                          .dump()));
   const auto result = run_cli_against(op, {"list-projects"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "ID\tSlug\tName\n");
   EXPECT_EQ(
       mask_timestamps(result.err),
@@ -210,10 +210,10 @@ TEST_F(ListingTest, UnknownSlugStopsWithStatusOneWhateverTheLogFilter) {
 }
 
 // Only a slug that names no project stops with status 1; a lookup that fails is reported.
-TEST_F(ListingTest, FailedSlugLookupIsReportedWithStatusZero) {
+TEST_F(ListingTest, FailedSlugLookupIsReportedWithStatusOne) {
   op_.answer("GET", op_.api_path("projects"), server_error());
   const auto result = list_work_packages();
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(mask_timestamps(result.err),
             server_error_report(op_.api_url("projects") + "?offset=1"));
@@ -230,7 +230,7 @@ TEST_F(ListingTest, PageSizeZeroFailsAfterThePageAndBeforeAnySeparator) {
       "GET", op_.api_path("projects/7/work_packages"),
       CannedResponse::hal_json(fakes::openproject_json::collection(5, 0, 1, elements, "/").dump()));
   const auto result = list_work_packages();
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "#3\t3703,68 EUR\tStraße 3\n");
   EXPECT_EQ(mask_timestamps(result.err), final_report("attempt to divide by zero"));
 }
@@ -252,7 +252,7 @@ TEST_F(ListingTest, FailedLaterPageKeepsTheLinesPrintedSoFar) {
                    fakes::openproject_json::collection(5, 2, 1, elements, "/").dump());
              });
   const auto result = list_work_packages();
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out,
             "#1\t1234,56 EUR\tStraße 1\n"
             "#2\t2469,12 EUR\tStraße 2\n"

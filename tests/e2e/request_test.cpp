@@ -79,7 +79,7 @@ TEST_F(RequestTest, ClosedStandardOutputEndsWithTheFailedPrint) {
   ProcessOptions options;
   options.close_stdout_after = 10;
   const auto result = run_cli_against(op_, {"request", "GET", "projects"}, options);
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.out, "{\n  \"eleme");
   EXPECT_EQ(mask_timestamps(result.err),

@@ -166,7 +166,7 @@ TEST_F(SyncHhstTest, FailureInTheMiddleKeepsWhatWasAppliedAndLogsNoClosingLine) 
   depot_.set_grist_rows("Haushaltstellen_Kostenstellen", {});
 
   const auto result = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   const std::string err = mask_timestamps(result.err);
   EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] Problem in subsystem\n"));
   EXPECT_THAT(err, HasSubstr("0: In function rename_custom_option(...)\n"));
@@ -213,7 +213,7 @@ TEST_F(SyncHhstTest, BaseDataWithTwoLinesOfOneKeyIsRefused) {
     depot_.set_grist_rows("Haushaltstellen_Kostenstellen", c.rows);
     for (const bool apply : {false, true}) {
       const auto result = depot_.run(maybe_apply({"sync-hhst", "--project", "bauhof"}, apply));
-      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.exit_status, 1);
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(mask_timestamps(result.err), final_report(c.error));
     }
@@ -235,7 +235,7 @@ TEST_F(SyncHhstTest, StopsAndReportedFailures) {
       depot_.db().name(), pgtest::Cluster::get().port);
   const auto refused = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"}, true,
                                   std::nullopt, wrong_password);
-  EXPECT_EQ(refused.exit_status, 0);
+  EXPECT_EQ(refused.exit_status, 1);
   EXPECT_THAT(
       mask_timestamps(refused.err),
       HasSubstr(std::string(kOpening) +
@@ -250,7 +250,7 @@ TEST_F(SyncHhstTest, StopsAndReportedFailures) {
 
   depot_.grist().remove_table("Haushaltstellen_Kostenstellen");
   const auto no_table = depot_.run({"sync-hhst", "--project", "bauhof"});
-  EXPECT_EQ(no_table.exit_status, 0);
+  EXPECT_EQ(no_table.exit_status, 1);
   EXPECT_THAT(no_table.err, HasSubstr("Unexpected HTTP status 404"));
 }
 

@@ -133,7 +133,7 @@ TEST_F(SyncTaetigkeitenTest, BaseDataWithTwoActivitiesOfOneNumberIsRefused) {
   for (const bool apply : {false, true}) {
     const auto result =
         depot_.run(maybe_apply({"sync-taetigkeiten", "--project", "bauhof"}, apply));
-    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(mask_timestamps(result.err),
               std::string(kOpening) + kClosed +
@@ -174,7 +174,7 @@ TEST_F(SyncTaetigkeitenTest, ConnectionFailureIsReportedAsTheClientsError) {
       depot_.db().name(), pgtest::Cluster::get().port);
   const auto result =
       depot_.run({"sync-taetigkeiten", "--project", "bauhof"}, true, std::nullopt, wrong_password);
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
   const std::string err = mask_timestamps(result.err);
   EXPECT_THAT(err, HasSubstr(std::string(kOpening) + "[TIMESTAMP ERROR werkmolch_cli] "));

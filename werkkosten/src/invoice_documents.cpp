@@ -11,10 +11,13 @@ namespace werkkosten {
 
 namespace {
 
-// The metadata rendered from an invoice's context, which gains the name of the invoice file.
+// The metadata rendered from an invoice's context, which gains the name of the invoice file. The
+// viewer looks the file up by that name as it stands, so it is written without entities; the name
+// rules leave no "&" in it and line breaks are refused before, so it cannot break the line.
 std::string render_metadata(platform::TemplateValue::Map context,
                             std::string_view xrechnung_file_name) {
-  context.insert_or_assign("xrechnung_filename", xrechnung_file_name);
+  context.insert_or_assign("xrechnung_filename",
+                           platform::VerbatimText{std::string(xrechnung_file_name)});
   return platform::render_template(templates::kXrdialogMetadata, context);
 }
 

@@ -40,26 +40,14 @@ std::vector<std::string> selected_group_keys(const std::unordered_set<std::strin
   std::vector<std::string> selected;
   std::copy_if(group_keys.begin(), group_keys.end(), std::back_inserter(selected),
                [&](const std::string& key) { return group_selected(group_filter, key); });
+  std::sort(selected.begin(), selected.end());
   return selected;
-}
-
-std::size_t next_line_of_group(std::span<const LineData> lines, std::string_view key,
-                               std::size_t from) {
-  for (std::size_t i = from; i < lines.size(); ++i) {
-    const std::string_view word = accounting_cost(lines[i]);
-    if (word == key || (word.starts_with(key) && word.substr(key.size()).starts_with('/'))) {
-      return i;
-    }
-  }
-  return lines.size();
 }
 
 std::vector<LineData> lines_of_group(std::span<const LineData> lines, std::string_view key) {
   std::vector<LineData> group;
-  for (std::size_t i = next_line_of_group(lines, key, 0); i < lines.size();
-       i = next_line_of_group(lines, key, i + 1)) {
-    group.push_back(lines[i]);
-  }
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(group),
+               [&](const LineData& line) { return group_key(line.group_title) == key; });
   return group;
 }
 

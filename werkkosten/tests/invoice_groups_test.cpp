@@ -93,8 +93,7 @@ TEST(InvoiceGroupsTest, EachLineBelongsToTheKeyOfItsFirstWord) {
   EXPECT_EQ(titles("A"), (std::vector<std::string>{"A/1 Lawn", "A/2 Hedge"}));
   EXPECT_EQ(titles("A-B"), (std::vector<std::string>{"A-B/3 C/D"}));
   EXPECT_EQ(titles("Park"), (std::vector<std::string>{}));
-  EXPECT_EQ(next_line_of_group(lines, "4711", 3), 3u);
-  EXPECT_EQ(next_line_of_group(lines, "4711", 5), lines.size());
+  EXPECT_EQ(titles("4711/2"), (std::vector<std::string>{}));
 }
 
 TEST(InvoiceGroupsTest, GroupSumAddsTheRoundedCostsFromZero) {

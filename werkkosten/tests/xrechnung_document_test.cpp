@@ -158,6 +158,12 @@ TEST(XrdialogMetadataTest, BudgetCodeStaysEmptyWithoutAccountingReference) {
               HasSubstr("\nBudgetCode=\nSubBudgetCode=\nSourceXml=invoice.xml\nPayableAmount=0\n"));
 }
 
+// The viewer looks the invoice up by this name, so no character of it becomes an entity.
+TEST(XrdialogMetadataTest, NamesTheInvoiceFileAsItStands) {
+  EXPECT_THAT(metadata(invoice_values::without_lines(), "R_\"Bau\"<1>'.xml"),
+              HasSubstr("\nSourceXml=R_\"Bau\"<1>'.xml\n"));
+}
+
 // A group's documents are those of an invoice with only the group's lines, booked on its key.
 TEST(GroupDocumentsTest, HoldTheGroupsLinesBookedOnItsKey) {
   const auto all = invoice_values::all_members();

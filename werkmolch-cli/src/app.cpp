@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kTarget = "werkmolch_cli";
 
-// The common end of a failed subcommand: the report and the hint. The exit status stays 0.
+// The common end of a failed subcommand: the report and the hint; the run then ends with status 1
+// (a script or cron job must tell a failed run from a good one even with the log switched off).
 void report(const platform::Error& error) {
   LOG_ERROR(kTarget, "{}", error.long_form());
   LOG_INFO(kTarget,
@@ -36,10 +37,14 @@ Config load_config_or_stop(const std::filesystem::path& path) {
   }
 }
 
-// The subcommand, with every error it ends in turned into the report.
-void run_reported(Args args, Config config) {
+constexpr int kFinished = 0;
+constexpr int kFailed = 1;
+
+// The subcommand, with every error it ends in turned into the report; its exit status.
+int run_reported(Args args, Config config) {
   try {
     dispatch(std::move(args.command), std::move(config));
+    return kFinished;
   } catch (const platform::ComponentError& error) {
     report(platform::Error::from(error));
   } catch (const std::bad_alloc&) {
@@ -47,6 +52,7 @@ void run_reported(Args args, Config config) {
   } catch (const std::exception& error) {
     report(platform::Error(error.what()));
   }
+  return kFailed;
 }
 
 }  // namespace
@@ -64,11 +70,10 @@ int run_main(int argc, const char* const* argv) {
   // The one way out of a run besides its end: an explicit stop anywhere below unwinds to here.
   try {
     Config config = load_config_or_stop(args->configuration_file);
-    run_reported(std::move(*args), std::move(config));
+    return run_reported(std::move(*args), std::move(config));
   } catch (const platform::ExplicitStop& stop) {
     return stop.finish();
   }
-  return 0;
 }
 
 }  // namespace werkmolch_cli

@@ -12,6 +12,15 @@
 
 namespace platform {
 
+// A text that a template writes as it stands, with {{&name}}, for a value whose reader takes it
+// literally (a file name that another program looks up), so that an entity would change it. The
+// caller vouches that the text holds nothing that breaks the document where it stands.
+struct VerbatimText {
+  std::string text;
+
+  bool operator==(const VerbatimText&) const = default;
+};
+
 // A value in the context of a template: null, a text, a flag, a list or a map of named members.
 // Numbers, dates and decimals are deliberately absent: the caller writes them as text first, so
 // what a document shows never depends on the engine's own number formatting. In sections and
@@ -20,7 +29,7 @@ class TemplateValue {
  public:
   using List = std::vector<TemplateValue>;
   using Map = std::map<std::string, TemplateValue, std::less<>>;
-  using Variant = std::variant<std::monostate, std::string, bool, List, Map>;
+  using Variant = std::variant<std::monostate, std::string, bool, List, Map, VerbatimText>;
 
   TemplateValue() = default;  // null
   TemplateValue(std::nullptr_t) {}
@@ -37,6 +46,7 @@ class TemplateValue {
       value_ = std::move(*text);
     }
   }
+  TemplateValue(VerbatimText text) : value_(std::move(text)) {}
   TemplateValue(List items) : value_(std::move(items)) {}
   TemplateValue(Map members) : value_(std::move(members)) {}
 
@@ -65,8 +75,9 @@ class TemplateError : public ComponentError {
 };
 
 // Renders a Mustache template with `context` as its root. Every {{name}} is written escaped
-// (see escape_template_text). Unescaped output ({{{name}}}, {{&name}}), partials and changed
-// delimiters are refused, because every value a document shows must pass the escaping.
+// (see escape_template_text). Unescaped output is refused, because every value a document shows
+// must pass the escaping, with one exception: {{&name}} outside every section, where `name` is a
+// VerbatimText member of `context`. {{{name}}}, partials and changed delimiters are refused.
 // Throws TemplateError.
 std::string render_template(std::string_view template_text, const TemplateValue::Map& context);
 

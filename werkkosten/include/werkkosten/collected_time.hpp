@@ -19,7 +19,8 @@ struct CollectedTime {
 };
 
 // The group key of a title: the title up to its first blank, then that up to its first slash
-// ("1.02.03 North yard" gives "1.02.03", "4711/2 Park" gives "4711", "/x" gives "").
+// ("1.02.03 North yard" gives "1.02.03", "4711/2 Park" gives "4711", "/x" gives ""). The one rule
+// of which group a line belongs to, for the keys collected as for the lines each group invoices.
 std::string_view group_key(std::string_view title);
 
 // Adds `duration` to the total and to the title's sum, and notes the title's group key.

@@ -26,7 +26,8 @@ std::string render_xrechnung(const FilterData& filter, const InvoiceData& invoic
                              const TotalData& total, std::span<const LineData> lines);
 
 // The metadata file for XRDialog (file-based metadata format 1.3) of the same invoice, naming
-// `xrechnung_file_name`, the invoice file beside it. Throws platform::TemplateError.
+// `xrechnung_file_name`, the invoice file beside it: that name is written as it stands (the viewer
+// looks the file up by it), every other value escaped. Throws platform::TemplateError.
 std::string render_xrdialog_metadata(const FilterData& filter, const InvoiceData& invoice,
                                      const TotalData& total, std::span<const LineData> lines,
                                      std::string_view xrechnung_file_name);

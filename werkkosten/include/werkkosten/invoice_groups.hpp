@@ -30,17 +30,12 @@ bool name_part_has_control_character(std::string_view text);
 // the key equal to it byte for byte.
 bool group_selected(const std::optional<std::string>& group_filter, std::string_view key);
 
-// The keys of `group_keys` that get an invoice (`group_selected`), in the order of `group_keys`.
+// The keys of `group_keys` that get an invoice (`group_selected`), sorted in byte order.
 std::vector<std::string> selected_group_keys(const std::unordered_set<std::string>& group_keys,
                                              const std::optional<std::string>& group_filter);
 
-// The next line of the group `key` at or after `from` in `lines`, or lines.size() when there is
-// none. A line belongs to the group whose key is its title's first word (up to the first blank)
-// or that word's part before a "/".
-std::size_t next_line_of_group(std::span<const LineData> lines, std::string_view key,
-                               std::size_t from);
-
-// Copies of the group's lines in the order of `lines`.
+// Copies of the group's lines in the order of `lines`: those whose title has `key` as its
+// `group_key`.
 std::vector<LineData> lines_of_group(std::span<const LineData> lines, std::string_view key);
 
 // 0 (scale 0) plus the cost of each line in order.

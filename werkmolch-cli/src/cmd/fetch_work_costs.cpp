@@ -65,6 +65,28 @@ void require_xml_inputs(const Arguments& arguments, const werkkosten::PartyData&
   }
 }
 
+// In xrdialog1-3 a filter that selects no group would end the run without an invoice, as if
+// there were nothing to invoice. Users tend to pass a whole title ("4711/2 Park & Ride") where
+// only the key ("4711") selects, so the keys it could select are named.
+void require_filter_selects_a_group(const Arguments& arguments,
+                                    const werkkosten::CollectedTime& collected) {
+  const auto& filter = arguments.group_filter;
+  if (arguments.output_format != OutputFormat::XrDialog13 || !filter || filter->empty() ||
+      !werkkosten::selected_group_keys(collected.group_keys, filter).empty()) {
+    return;
+  }
+  std::vector<std::string> keys;
+  for (const auto& key : werkkosten::selected_group_keys(collected.group_keys, std::nullopt)) {
+    keys.push_back(platform::quoted(key));
+  }
+  throw platform::Error(fmt::format(
+      "the argument --group-filter {} selects no group; it takes a group key (a title's first "
+      "word up to its first \"/\"), {}",
+      platform::quoted(*filter),
+      keys.empty() ? "but no group has time booked in the period"
+                   : fmt::format("here one of: {}", fmt::join(keys, ", "))));
+}
+
 // The lines the invoices of this run hold (all of them in one big invoice, those of the selected
 // groups in xrdialog1-3) can each be an invoice line.
 void require_invoice_lines(const Arguments& arguments, const werkkosten::PricedLines& priced) {
@@ -88,6 +110,7 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
   const auto collected = collect_time(handle, arguments);
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
+  require_filter_selects_a_group(arguments, collected);
   require_invoice_lines(arguments, priced);
   const werkkosten::InvoiceData invoice{
       arguments.invoice_number,  arguments.invoice_issue_date,

@@ -1,25 +1,32 @@
 #include "cmd/fetch_work_costs_outputs.hpp"
 
+#include <platform/error.hpp>
 #include <platform/file_output.hpp>
 #include <platform/log.hpp>
 #include <platform/os_error.hpp>
 #include <platform/output.hpp>
 #include <platform/text.hpp>
+#include <werkkosten/group_names.hpp>
 #include <werkkosten/invoice_documents.hpp>
 #include <werkkosten/invoice_groups.hpp>
 
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace werkmolch_cli::cmd::fetch_work_costs {
 namespace {
 
 using werkkosten::FilterData;
+using werkkosten::GroupDocuments;
+using werkkosten::GroupNames;
 using werkkosten::InvoiceData;
-using werkkosten::LineData;
 using werkkosten::TotalData;
 
 constexpr const char* kTarget = "werkmolch_cli::cmd::fetch_work_costs";
@@ -95,6 +102,29 @@ void check_name_parts_or_stop(const Arguments& arguments, const InvoiceData& inv
   }
 }
 
+// The longest name that the file system of `directory` takes; NAME_MAX when it does not say.
+std::size_t name_max(const std::filesystem::path& directory) {
+  const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// Every group's names can be made below `output`, or no directory is made at all: a directory
+// that exists (from an earlier run), one name for two keys, or a name too long for the file
+// system would otherwise stop the run part way. A missing `output` is left to the first
+// directory.
+void require_group_names(const std::filesystem::path& output, std::span<const GroupNames> groups) {
+  const auto problems =
+      werkkosten::group_name_problems(groups, name_max(output), [&](const std::string& name) {
+        struct stat status {};
+        return ::lstat((output / name).c_str(), &status) == 0;
+      });
+  if (!problems.empty()) {
+    throw platform::Error(
+        fmt::format("No group invoice was written, as these names cannot be made below {}:\n{}",
+                    output.string(), fmt::join(problems, "\n")));
+  }
+}
+
 // Makes exactly this directory: its parent must exist and it must not.
 void make_directory_or_stop(const std::filesystem::path& directory) {
   if (::mkdir(directory.c_str(), 0777) != 0) {
@@ -119,24 +149,18 @@ void remove_incomplete_group(const std::filesystem::path& directory, const std::
   }
 }
 
-void write_group(const Arguments& arguments, const FilterData& filter, const InvoiceData& base,
-                 const std::vector<LineData>& all_lines, const std::string& key,
-                 const std::string& user) {
-  LOG_INFO(kTarget, "Generating invoice for {}", key);
-  const auto& seller = base.seller.legal_name;
-  const auto directory = arguments.output / werkkosten::group_directory_name(
-                                                base.issue_date, seller, base.number, key, user);
-  const std::string file_name = werkkosten::xrechnung_file_name(base.issue_date, seller, key);
-  const auto documents =
-      werkkosten::render_group_documents(filter, base, all_lines, key, file_name);
+void write_group(const std::filesystem::path& output, const GroupNames& names,
+                 const GroupDocuments& documents) {
+  LOG_INFO(kTarget, "Generating invoice for {}", names.key);
+  const auto directory = output / names.directory;
   make_directory_or_stop(directory);
   try {
     LOG_INFO(kTarget, " `-> Total: {} EUR", documents.sum.to_string());
-    write_xrechnung(directory / file_name, documents.xrechnung);
+    write_xrechnung(directory / names.xrechnung_file, documents.xrechnung);
     write_document(directory / ".directory", documents.metadata, "create file for .directory",
                    "write .directory");
   } catch (...) {
-    remove_incomplete_group(directory, file_name);
+    remove_incomplete_group(directory, names.xrechnung_file);
     throw;
   }
 }
@@ -156,8 +180,18 @@ void write_invoices(const Arguments& arguments, const InvoiceData& invoice,
   const std::string user = user_name_or_stop();
   const auto keys = werkkosten::selected_group_keys(collected.group_keys, arguments.group_filter);
   check_name_parts_or_stop(arguments, invoice, keys, user);
-  for (const auto& key : keys) {
-    write_group(arguments, filter, invoice, priced.lines, key, user);
+  const auto groups = werkkosten::group_names(invoice.issue_date, invoice.seller.legal_name,
+                                              invoice.number, keys, user);
+  // Every document is rendered and every name checked before the first directory is made.
+  std::vector<GroupDocuments> documents;
+  documents.reserve(groups.size());
+  for (const auto& group : groups) {
+    documents.push_back(werkkosten::render_group_documents(filter, invoice, priced.lines, group.key,
+                                                           group.xrechnung_file));
+  }
+  require_group_names(arguments.output, groups);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    write_group(arguments.output, groups[i], documents[i]);
   }
 }
 
