@@ -1,5 +1,7 @@
 #include <werkkosten/invoice_data.hpp>
 
+#include <platform/text.hpp>
+
 namespace werkkosten {
 namespace {
 
@@ -25,6 +27,13 @@ Decimal quantity_of(const Decimal& hours) {
   return hours.round_half_away_from_zero(kMaxQuantityDigits - whole_digits);
 }
 
+// An optional text as the templates take it: a blank one is left out like an empty one, since
+// the official rules read an element of only white space as empty, and an empty element breaks
+// them.
+std::optional<std::string> unless_blank(const std::optional<std::string>& text) {
+  return text && !platform::is_blank(*text) ? text : std::nullopt;
+}
+
 TemplateValue::Map line_members(const LineData& line) {
   return {
       {"group_title", line.group_title},
@@ -38,9 +47,12 @@ TemplateValue::Map line_members(const LineData& line) {
 
 TemplateValue serialize_address_data(const AddressData& address) {
   return TemplateValue::Map{
-      {"line_1", address.line_1},       {"line_2", address.line_2},
-      {"line_3", address.line_3},       {"city", address.city},
-      {"post_code", address.post_code}, {"country_code", address.country_code},
+      {"line_1", address.line_1},
+      {"line_2", unless_blank(address.line_2)},
+      {"line_3", unless_blank(address.line_3)},
+      {"city", address.city},
+      {"post_code", address.post_code},
+      {"country_code", address.country_code},
   };
 }
 
@@ -72,8 +84,8 @@ TemplateValue serialize_invoice_data(const InvoiceData& invoice) {
   return TemplateValue::Map{
       {"number", invoice.number},
       {"issue_date", invoice.issue_date.to_string()},
-      {"buyer_reference", invoice.buyer_reference},
-      {"buyer_accounting_reference", invoice.buyer_accounting_reference},
+      {"buyer_reference", unless_blank(invoice.buyer_reference)},
+      {"buyer_accounting_reference", unless_blank(invoice.buyer_accounting_reference)},
       {"seller", serialize_party_data(invoice.seller)},
       {"buyer", serialize_party_data(invoice.buyer)},
   };
@@ -94,7 +106,7 @@ TemplateValue serialize_line_data(const LineData& line) {
 TemplateValue serialize_invoice_line(const LineData& line, std::size_t position) {
   TemplateValue::Map members = line_members(line);
   members.emplace("position", std::to_string(position));
-  members.emplace("accounting_cost", std::string(accounting_cost(line)));
+  members.emplace("accounting_cost", unless_blank(std::string(accounting_cost(line))));
   return members;
 }
 

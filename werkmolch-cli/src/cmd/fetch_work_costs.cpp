@@ -39,29 +39,34 @@ werkkosten::CollectedTime collect_time(const werkmolch_openproject::OpenProjectH
   return collected;
 }
 
-// The party files and the texts of the command line that the invoices will hold, checked before
-// anything is asked of OpenProject.
-void require_xml_inputs(const Arguments& arguments, const werkkosten::PartyData& seller,
-                        const werkkosten::PartyData& buyer) {
+// Every text of the command line and the party files that the invoices (and in xrdialog1-3 the
+// names and .directory files) will hold, checked before anything is asked of OpenProject.
+void require_invoice_inputs(const Arguments& arguments, const werkkosten::PartyData& seller,
+                            const werkkosten::PartyData& buyer) {
+  using werkkosten::BlankText;
   using werkkosten::PartyRole;
+  using werkkosten::TextUse;
+  const TextUse use = arguments.output_format == OutputFormat::XrDialog13
+                          ? TextUse::InvoiceAndDirectory
+                          : TextUse::Invoice;
   werkkosten::require_invoice_party(
-      seller, PartyRole::Seller, fmt::format("the seller file {}", arguments.seller_data.string()));
-  werkkosten::require_invoice_party(
-      buyer, PartyRole::Buyer, fmt::format("the buyer file {}", arguments.buyer_data.string()));
-  if (arguments.invoice_number.find_first_not_of(" \t\n\r") == std::string::npos) {
-    throw platform::Error(fmt::format(
-        "the argument --invoice-number is empty or blank ({}), but the invoice needs it",
-        platform::quoted(arguments.invoice_number)));
-  }
-  platform::require_xml_text(arguments.invoice_number, "the argument --invoice-number");
+      seller, PartyRole::Seller, fmt::format("the seller file {}", arguments.seller_data.string()),
+      use);
+  werkkosten::require_invoice_party(buyer, PartyRole::Buyer,
+                                    fmt::format("the buyer file {}", arguments.buyer_data.string()),
+                                    use);
+  werkkosten::require_invoice_text(arguments.invoice_number, "the argument --invoice-number",
+                                   BlankText::Refused, use);
   if (arguments.buyer_reference) {
-    platform::require_xml_text(*arguments.buyer_reference, "the argument --buyer-reference");
+    werkkosten::require_invoice_text(*arguments.buyer_reference, "the argument --buyer-reference",
+                                     BlankText::RefusedUnlessEmpty, TextUse::Invoice);
   }
   // xrdialog1-3 books each group on its key instead.
   if (arguments.buyer_accounting_reference &&
       arguments.output_format == OutputFormat::OneBigInvoice) {
-    platform::require_xml_text(*arguments.buyer_accounting_reference,
-                               "the argument --buyer-accounting-reference");
+    werkkosten::require_invoice_text(*arguments.buyer_accounting_reference,
+                                     "the argument --buyer-accounting-reference",
+                                     BlankText::RefusedUnlessEmpty, TextUse::Invoice);
   }
 }
 
@@ -106,7 +111,7 @@ void require_invoice_lines(const Arguments& arguments, const werkkosten::PricedL
 void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments) {
   auto seller = config_loader::load_data_file<werkkosten::PartyData>(arguments.seller_data);
   auto buyer = config_loader::load_data_file<werkkosten::PartyData>(arguments.buyer_data);
-  require_xml_inputs(arguments, seller, buyer);
+  require_invoice_inputs(arguments, seller, buyer);
   const auto collected = collect_time(handle, arguments);
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
