@@ -103,9 +103,9 @@ class WorkCostsOutputTest : public ::testing::Test {
     return depot_.run(command_, options);
   }
 
-  // Time booked only on values of the group field titled `titles`, two hours on each, in a
-  // project of its own ("texte" and a number, one per call).
-  void book_on_titles(const std::vector<std::string>& titles) {
+  // Time booked only on values of the group field titled `titles`, `hours` on each, in a project
+  // of its own ("texte" and a number, one per call).
+  void book_on_titles(const std::vector<std::string>& titles, const std::string& hours = "PT2H") {
     const int n = ++booked_projects_;
     const std::string slug = fmt::format("texte{}", n);
     const auto project = static_cast<std::uint64_t>(44 + n);
@@ -119,11 +119,13 @@ class WorkCostsOutputTest : public ::testing::Test {
     for (std::size_t i = 0; i < titles.size(); ++i) {
       const std::uint64_t id = 1000 * n + i;
       depot_.work_package(project, id, "Winter", depot_.link(static_cast<int>(100 * n + i)));
-      depot_.entry(id, project, id, "2024-01-10", "PT2H");
+      depot_.entry(id, project, id, "2024-01-10", hours);
     }
     command_.projects = {slug};
   }
-  void book_on_title(const std::string& title) { book_on_titles({title}); }
+  void book_on_title(const std::string& title, const std::string& hours = "PT2H") {
+    book_on_titles({title}, hours);
+  }
 
   int booked_projects_ = 0;
   WorkCostsDepot depot_;
@@ -406,6 +408,10 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
   auto without_city = nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
   without_city["address"]["city"] = "";
   const fs::path seller_without_city = depot_.dir.write("seller_city.json", without_city.dump());
+  auto lower_case_country =
+      nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
+  lower_case_country["address"]["country_code"] = "de";
+  const fs::path seller_in_de = depot_.dir.write("seller_de.json", lower_case_country.dump());
   const std::string title_field =
       "the title of a value of the work packages' group field "
       "customfield7";
@@ -440,6 +446,20 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
                    "invoice needs it",
                    seller_without_city.string()),
        false},
+      {"country code in lower case", [&] { command_.seller = seller_in_de; },
+       fmt::format("member address.country_code of the seller file {} is no country code of ISO "
+                   "3166-1 that the invoice accepts (\"de\"); it takes two capitals, such as DE",
+                   seller_in_de.string()),
+       false},
+      // 100,000 hours at 10^17 EUR: 25 digits, which the schema refuses.
+      {"cost beyond the schema's digits",
+       [&] {
+         book_on_title("4711 Riesig", "PT100000H");
+         command_.rate = "100000000000000000,00 EUR";
+       },
+       "the cost of the invoice line \"4711 Riesig\" (10000000000000000000000.00) has 25 digits, "
+       "but the invoice's schema takes at most 24",
+       true},
       {"empty invoice number", [&] { command_.invoice_number = ""; },
        "the argument --invoice-number is empty or blank (\"\"), but the invoice needs it", false},
       {"group title with a backspace",

@@ -9,6 +9,7 @@
 #include <platform/output.hpp>
 #include <platform/text.hpp>
 #include <werkkosten/collect_project_time.hpp>
+#include <werkkosten/invoice_amounts.hpp>
 #include <werkkosten/invoice_groups.hpp>
 #include <werkkosten/invoice_texts.hpp>
 #include <werkkosten/line_data.hpp>
@@ -92,18 +93,25 @@ void require_filter_selects_a_group(const Arguments& arguments,
                    : fmt::format("here one of: {}", fmt::join(keys, ", "))));
 }
 
-// The lines the invoices of this run hold (all of them in one big invoice, those of the selected
-// groups in xrdialog1-3) can each be an invoice line.
-void require_invoice_lines(const Arguments& arguments, const werkkosten::PricedLines& priced) {
-  std::vector<werkkosten::LineData> invoiced;
-  for (const auto& line : priced.lines) {
-    if (arguments.output_format == OutputFormat::OneBigInvoice ||
-        werkkosten::group_selected(arguments.group_filter,
-                                   werkkosten::group_key(line.group_title))) {
-      invoiced.push_back(line);
-    }
+// Each invoice this run writes (the one big invoice with every line, or in xrdialog1-3 one per
+// selected group) can hold its lines and its total.
+void require_invoice_lines(const Arguments& arguments, const werkkosten::CollectedTime& collected,
+                           const werkkosten::PricedLines& priced) {
+  const auto require = [&](std::span<const werkkosten::LineData> lines,
+                           const platform::Decimal& total, std::string_view invoice) {
+    werkkosten::require_invoice_line_titles(lines, arguments.group_by_custom_field);
+    werkkosten::require_invoice_amounts(lines, total, invoice);
+  };
+  if (arguments.output_format == OutputFormat::OneBigInvoice) {
+    require(priced.lines, priced.sum, "the invoice");
+    return;
   }
-  werkkosten::require_invoice_line_titles(invoiced, arguments.group_by_custom_field);
+  for (const auto& key :
+       werkkosten::selected_group_keys(collected.group_keys, arguments.group_filter)) {
+    const auto lines = werkkosten::lines_of_group(priced.lines, key);
+    require(lines, werkkosten::sum_of_costs(lines),
+            fmt::format("the invoice of group {}", platform::quoted(key)));
+  }
 }
 
 }  // namespace
@@ -116,7 +124,7 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
   require_filter_selects_a_group(arguments, collected);
-  require_invoice_lines(arguments, priced);
+  require_invoice_lines(arguments, collected, priced);
   const werkkosten::InvoiceData invoice{
       arguments.invoice_number,  arguments.invoice_issue_date,
       arguments.buyer_reference, arguments.buyer_accounting_reference,
