@@ -29,13 +29,14 @@ werkkosten::CollectedTime collect_time(const werkmolch_openproject::OpenProjectH
                                                    arguments.only_groups_with_prefix,
                                                    arguments.exclude_group_prefix};
   werkkosten::CollectedTime collected;
+  werkkosten::SeenTimeEntries seen;
   for (const auto& slug : arguments.project) {
     LOG_INFO(kTarget, "Collecting data for project: {}", slug);
     const std::uint64_t project_id = resolve_project_or_stop(handle, slug, kTarget);
     werkkosten::collect_project_time(
         handle, collection,
-        werkkosten::project_filter_sets(project_id, arguments.from, arguments.to), collected,
-        project_id);
+        werkkosten::project_filter_sets(project_id, arguments.from, arguments.to), collected, seen,
+        {slug, project_id});
   }
   return collected;
 }
