@@ -8,6 +8,7 @@
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
+#include <optional>
 #include <string>
 
 namespace werkkosten {
@@ -55,6 +56,7 @@ constexpr PartyMember kPartyMembers[] = {
     {"contact.email", [](const PartyData& p) { return &p.contact.email; }, Shown::Always, false},
 };
 
+// In the xrdialog1-3 layout the text becomes a value of ".directory" and perhaps a part of a name.
 void require_directory_text(std::string_view text, std::string_view where) {
   if (!is_directory_text(text)) {
     throw platform::Error(fmt::format(
