@@ -66,17 +66,20 @@ void collect_existing_dauerauftrag_numbers(std::vector<ParsedDauerauftrag> found
   }
 }
 
+void refuse_year_out_of_range(std::int32_t year) {
+  if (!platform::CalendarDate::from_ymd(year, 1, 1) ||
+      !platform::CalendarDate::from_ymd(year, 12, 31)) {
+    throw platform::Error(fmt::format("year to be in range (got year: {})", year));
+  }
+}
+
 werkmolch_openproject::OpenProjectNewWorkPackage new_work_package(
     const bauhof_basisdaten::GristDauerauftrag& dauerauftrag, std::int32_t year) {
   auto body = werkmolch_openproject::OpenProjectNewWorkPackage::create(
       dauerauftrag_subject(year, dauerauftrag.dauerauftrag_id, dauerauftrag.text));
-  const auto first = platform::CalendarDate::from_ymd(year, 1, 1);
-  const auto last = platform::CalendarDate::from_ymd(year, 12, 31);
-  if (!first || !last) {
-    throw platform::Error(fmt::format("year to be in range (got year: {})", year));
-  }
-  body.startDate = first;
-  body.dueDate = last;
+  refuse_year_out_of_range(year);
+  body.startDate = platform::CalendarDate::from_ymd(year, 1, 1);
+  body.dueDate = platform::CalendarDate::from_ymd(year, 12, 31);
   return body;
 }
 

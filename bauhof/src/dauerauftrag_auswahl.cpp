@@ -1,6 +1,7 @@
 #include <bauhof/dauerauftrag_auswahl.hpp>
 
 #include <bauhof/dauerauftrag.hpp>
+#include <bauhof/storable_texts.hpp>
 #include <platform/error.hpp>
 #include <platform/log.hpp>
 #include <platform/text.hpp>
@@ -76,6 +77,12 @@ void refuse_unrecognisable_dauerauftraege(const std::vector<ChosenDauerauftrag>&
                       "would create it again",
                       dauerauftrag.dauerauftrag_id, platform::quoted(dauerauftrag.text)));
     }
+  }
+}
+
+void refuse_unstorable_dauerauftraege(const std::vector<ChosenDauerauftrag>& chosen) {
+  for (const auto& entry : chosen) {
+    refuse_unstorable_texts(entry.dauerauftrag);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "error_wrapping.hpp"
 
 #include <platform/log.hpp>
+#include <werkmolch_openproject/work_package_type.hpp>
 
 #include <fmt/format.h>
 
@@ -22,7 +23,8 @@ ProjektHandle::ProjektHandle(werkmolch_openproject::OpenProjectHandle openprojec
                              std::optional<werkmolch_openproject_db::OpenProjectDbHandle> db,
                              std::uint64_t project_id, BauhofConfig bauhof)
     : openproject_(std::move(openproject)),
-      work_package_type_(werkmolch_openproject::OpenProjectLink::from_href("/api/v3/types/1")),
+      work_package_type_(werkmolch_openproject::OpenProjectLink::from_href(
+          werkmolch_openproject::kWorkPackageTypeHref)),
       db_(std::move(db)),
       project_id_(project_id),
       bauhof_(bauhof) {}

@@ -14,7 +14,7 @@ std::vector<ParsedDauerauftrag> ProjektHandle::existing_dauerauftraege(
   std::vector<ParsedDauerauftrag> found;
   werkmolch_openproject::walk_pages(
       [&](std::uint64_t page) {
-        return api([&] { return openproject_.work_packages(project_id, page); });
+        return api([&] { return openproject_.work_packages_of_every_status(project_id, page); });
       },
       [&](auto& answer, std::uint64_t) {
         for (auto& work_package : answer._embedded.elements) {

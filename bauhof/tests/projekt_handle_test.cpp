@@ -168,6 +168,30 @@ TEST_F(ProjektHandleTest, DatabaseFailuresArePassedOnAsSubsystemErrors) {
                   HasSubstr("relation \"enumerations\" does not exist")));
 }
 
+// The refusal names the key in decimal and the two halves that pg_locks shows of it, so that an
+// administrator finds the session that holds it.
+TEST_F(ProjektHandleTest, ChangeLockHeldElsewhereIsRefusedNamingItsRowInPgLocks) {
+  const auto holder = handle(true);
+  holder.lock_changes();
+  const Rows row = db_.query(
+      "SELECT classid, objid, objsubid FROM pg_locks WHERE locktype = 'advisory' AND database = "
+      "(SELECT oid FROM pg_database WHERE datname = current_database())");
+  ASSERT_EQ(row.size(), 1u);
+
+  const auto second = handle(true);
+  const auto chain = error_chain([&] { second.lock_changes(); });
+  EXPECT_THAT(chain, ElementsAre(fmt::format(
+                         "Another run is changing OpenProject: it holds the advisory lock "
+                         "8603408468884286563 (its session is the one whose row in pg_locks has "
+                         "locktype 'advisory', classid {}, objid {} and objsubid {}); nothing was "
+                         "changed",
+                         *row[0][0], *row[0][1], *row[0][2])));
+  EXPECT_EQ(row, (Rows{{"2003137131", "1836018787", "1"}}));
+
+  EXPECT_THAT(error_chain([&] { handle(false).lock_changes(); }),
+              ElementsAre("A database is required, but none was configured"));
+}
+
 TEST_F(ProjektHandleTest, ConnectingTwiceKeepsOnlyTheSecondConnection) {
   auto projekt = handle(false);
   projekt.connect_database(db_config());

@@ -165,6 +165,14 @@ bool is_idempotent(std::string_view method) {
          method == "DELETE";
 }
 
+// curl sends the next request of a redirect as it sees fit: a POST answered 301 becomes a GET, a
+// PATCH or PUT answered 303 goes out without its body, a DELETE goes to wherever the answer
+// points. Only a request that reads and carries nothing is sent again to another URL; any other
+// request's redirect is its answer, and nothing is sent twice.
+bool follows_redirects(const HttpRequest& request) {
+  return request.method == "HEAD" || (request.method == "GET" && !request.body);
+}
+
 bool scheme_is_http(std::string_view url) {
   return url.size() >= 7 && detail::equals_ignoring_case(url.substr(0, 7), "http://");
 }
@@ -223,9 +231,6 @@ void HttpClient::Impl::apply_transport(const std::string& url) {
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_ERRORBUFFER, error_buffer);
   set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 1L);
-  set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
   set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
@@ -253,6 +258,11 @@ void HttpClient::Impl::apply_transport(const std::string& url) {
 
 void HttpClient::Impl::apply_method(const HttpRequest& request) {
   const std::string& method = request.method;
+  if (follows_redirects(request)) {
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
   if (method == "HEAD") {
     set(CURLOPT_NOBODY, 1L);
     return;
@@ -362,6 +372,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
   exchange.body.clear();
   impl.spare_body = std::string();
   exchange.max_body_bytes = impl.options.max_body_bytes;
+  exchange.follows_redirects = follows_redirects(request);
   impl.prepare(request);
   impl.set(CURLOPT_URL, request.url.c_str());
   impl.set(CURLOPT_HTTPHEADER, headers.get());

@@ -23,7 +23,7 @@ HttpStatus parse_status(std::string_view line) {
 
 bool is_followed_redirect(const Exchange& exchange) {
   const long s = exchange.status;
-  if (s < 300 || s >= 400 || s == 304) {
+  if (!exchange.follows_redirects || s < 300 || s >= 400 || s == 304) {
     return false;
   }
   return std::any_of(exchange.headers.begin(), exchange.headers.end(),

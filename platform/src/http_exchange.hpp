@@ -18,6 +18,7 @@ struct Exchange {
   std::string body;
   std::size_t max_body_bytes = 0;  // zero: no limit
   bool body_too_large = false;     // on_body refused the bytes that went past the limit
+  bool follows_redirects = false;  // curl reads a redirect's answer as a step, not as the answer
   HttpStatus status = 0;
   bool in_head = false;
   // The head of an answer that curl will hand over (neither interim nor a redirect it follows)

@@ -6,8 +6,9 @@
 
 // Prints a checked JSON text as nlohmann::json prints its held value indented by two blanks
 // (object members in ascending byte order of their names, of a name given twice the later
-// member), straight from the text: an object's members are listed and sorted, and each value is
-// then printed from its place in the text. Memory is the listed members of the open objects.
+// member), but with every integer as the text wrote it, straight from the text: an object's
+// members are listed and sorted, and each value is then printed from its place in the text.
+// Memory is the listed members of the open objects.
 
 namespace platform {
 namespace {
@@ -136,20 +137,24 @@ class SortedPrinter {
     }
   }
 
-  // Plain integers as they came; everything else (fractions, exponents, "-0", integers that
-  // may not fit 64 bits) as the number read and written again.
+  // Integers (no fraction, no exponent) exactly as they came, of any length and "-0" too: a
+  // held value would turn those beyond 64 bits into doubles. Every other number as the double it
+  // reads as, in nlohmann's shortest form ("1e5" as 100000.0).
   void scalar(std::string_view token) {
-    const std::string_view digits = token.starts_with('-') ? token.substr(1) : token;
-    const bool plain_integer =
-        !digits.empty() && digits.size() <= 18 && token != "-0" &&
-        std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
-    if (plain_integer || token == "true" || token == "false" || token == "null") {
+    if (is_integer(token) || token == "true" || token == "false" || token == "null") {
       put(token);
       return;
     }
     json::TextSource source(token);
     const json::Number number = source.read_number("");
     put(std::visit([](auto n) { return nlohmann::json(n).dump(); }, number.value));
+  }
+
+  // The token of a number from the checked text: an integer has only digits after its sign.
+  static bool is_integer(std::string_view token) {
+    const std::string_view digits = token.starts_with('-') ? token.substr(1) : token;
+    return !digits.empty() &&
+           std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
   }
 
   static std::string decode_string(std::string_view token) {

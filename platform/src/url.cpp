@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -216,18 +217,27 @@ Url parse_once(std::string_view text) {
   return UrlParts::from(handle.get());
 }
 
-// libcurl decodes percent-escapes in a host that it reads from a form without "//" after the
-// scheme ("http:/%7F/") or from a reference ("///%7F"), and writes the decoded bytes raw into
-// the URL's text. Such a text does not parse again; it is refused with the reason it gives.
-Url checked(Url url) {
-  parse_once(url.text());
-  return url;
+// libcurl decodes percent-escapes in a host and writes the decoded bytes raw into the URL's
+// text, where they are read anew: "https://%3431/" gives the text "https://431/", whose host is
+// the IPv4 address 0.0.1.175 ("https://0.0.1.175/"). So a URL is what its own text reads as,
+// the text that is shown and requested: it is read again until it stays the same. Decoded bytes
+// that are no host ("http:/%7F/") are refused with the reason the text gives.
+Url settled(Url url) {
+  constexpr int kMaxRereads = 3;
+  for (int reread = 0; reread < kMaxRereads; ++reread) {
+    Url again = parse_once(url.text());
+    if (again == url) {
+      return url;
+    }
+    url = std::move(again);
+  }
+  throw UrlError(reason(CURLUE_BAD_HOSTNAME));
 }
 
 }  // namespace
 
 Url Url::parse(std::string_view text) {
-  return checked(parse_once(text));
+  return settled(parse_once(text));
 }
 
 Url Url::join(std::string_view reference) const {
@@ -245,7 +255,7 @@ Url Url::join(std::string_view reference) const {
   } else {
     set(handle.get(), CURLUPART_URL, cleaned);
   }
-  return checked(UrlParts::from(handle.get()));
+  return settled(UrlParts::from(handle.get()));
 }
 
 Url Url::with_query_pair(std::string_view name, std::string_view value) const {
@@ -271,33 +281,96 @@ std::string Url::display_text() const {
   return url_text_for_display(text_);
 }
 
-std::string url_text_for_display(std::string_view text) {
-  const std::size_t separator = text.find("://");
-  if (separator == std::string_view::npos) {
-    return std::string(text);
-  }
-  const std::size_t start = separator + 3;
+namespace {
+
+// The bytes [from, to) of a text: a password, shown as "***".
+struct Hidden {
+  std::size_t from;
+  std::size_t to;
+};
+
+// The authority of a URL that starts at `start`: up to the first "/", "?" or "#". A password
+// written with a raw "/", "?" or "#" (not as %2F, ...) seems to end it early: with a ":" but no
+// "@" before that point and an "@" after it, the authority reaches to the first "/", "?" or "#"
+// after that "@". Hiding too much is the safe side. `last_at` is the text's last "@" (npos for
+// none), so that a text of many "//" is not searched to its end for each of them.
+std::size_t authority_end(std::string_view text, std::size_t start, std::size_t last_at) {
   std::size_t end = std::min(text.find_first_of("/?#", start), text.size());
-  // A password written with a raw "/", "?" or "#" (not as %2F, ...) seems to end the authority
-  // early: with a ":" but no "@" before that point and an "@" after it, the authority reaches to
-  // the first "/", "?" or "#" after that "@". Hiding too much is the safe side.
   if (const std::string_view head = text.substr(start, end - start);
+      last_at != std::string_view::npos && last_at > end &&
       head.find(':') != std::string_view::npos && head.find('@') == std::string_view::npos) {
-    if (const std::size_t later_at = text.find('@', end); later_at != std::string_view::npos) {
-      end = std::min(text.find_first_of("/?#", later_at), text.size());
+    end = std::min(text.find_first_of("/?#", text.find('@', end)), text.size());
+  }
+  return end;
+}
+
+// The password of user information [start, at): after its first ":", when it holds anything.
+std::optional<Hidden> password_of(std::string_view text, std::size_t start, std::size_t at) {
+  const std::size_t colon = text.substr(start, at - start).find(':');
+  if (colon == std::string_view::npos || start + colon + 1 >= at) {
+    return std::nullopt;
+  }
+  return Hidden{start + colon + 1, at};
+}
+
+// The passwords of the authorities that follow a "//" ("https://u:p@h/", "http//u:p@h"): the
+// user information ends at the last "@" of the authority.
+void hide_after_slashes(std::string_view text, std::vector<Hidden>& hidden) {
+  const std::size_t last_at = text.rfind('@');
+  for (std::size_t slashes = text.find("//"); slashes != std::string_view::npos;) {
+    const std::size_t start = slashes + 2;
+    const std::size_t end = authority_end(text, start, last_at);
+    if (const std::size_t at = text.substr(start, end - start).rfind('@');
+        at != std::string_view::npos) {
+      if (const auto password = password_of(text, start, start + at)) {
+        hidden.push_back(*password);
+      }
+    }
+    slashes = text.find("//", end);
+  }
+}
+
+// The passwords of URLs written without "//" ("u:p@proxy:3128", "'u:p@h'" in curl's texts): an
+// "@" whose word (back to a blank or control) holds no "//" ends user information that starts
+// with the word, so its password starts after the word's first ":".
+void hide_without_slashes(std::string_view text, std::vector<Hidden>& hidden) {
+  std::optional<std::size_t> colon;
+  bool slashes = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_control_or_blank(c)) {
+      colon.reset();
+      slashes = false;
+    } else if (c == '/' && i > 0 && text[i - 1] == '/') {
+      slashes = true;
+    } else if (c == ':' && !colon) {
+      colon = i;
+    } else if (c == '@' && !slashes && colon && *colon + 1 < i) {
+      hidden.push_back(Hidden{*colon + 1, i});
     }
   }
-  const std::string_view authority = text.substr(start, end - start);
-  // The user information ends at the last "@" of the authority; its first ":" starts the
-  // password.
-  const std::size_t at = authority.rfind('@');
-  const std::size_t colon = authority.find(':');
-  if (at == std::string_view::npos || colon == std::string_view::npos || colon + 1 >= at) {
+}
+
+}  // namespace
+
+std::string url_text_for_display(std::string_view text) {
+  if (text.find('@') == std::string_view::npos) {
     return std::string(text);
   }
-  std::string shown(text.substr(0, start + colon + 1));
-  shown += "***";
-  shown += text.substr(start + at);
+  std::vector<Hidden> hidden;
+  hide_after_slashes(text, hidden);
+  hide_without_slashes(text, hidden);
+  std::ranges::sort(hidden, {}, &Hidden::from);
+  std::string shown;
+  std::size_t done = 0;
+  for (const Hidden& part : hidden) {
+    if (part.from > done) {
+      shown += text.substr(done, part.from - done);
+      shown += "***";
+    }
+    done = std::max(done, part.to);
+  }
+  shown += text.substr(done);
   return shown;
 }
 

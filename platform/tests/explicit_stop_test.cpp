@@ -12,7 +12,7 @@ struct Released {
 };
 
 // The stop unwinds like any exception: what the subcommand holds is released on the way out,
-// and the value carries the target and the line for the main task.
+// and the value carries the target and the line for `run_main`.
 TEST(ExplicitStopTest, UnwindsWithTargetAndMessage) {
   bool released = false;
   try {

@@ -330,6 +330,75 @@ TEST_F(HttpClientTest, RedirectToAnotherOriginDropsAuthorization) {
   EXPECT_EQ(other.requests().at(0).header("Authorization"), std::nullopt);
 }
 
+// A redirect would change any other request: curl turns a POST answered 301 into a GET, sends a
+// PATCH or PUT answered 303 without its body and a DELETE to wherever the answer points.
+TEST_F(HttpClientTest, FollowsRedirectsOfHeadAndGetWithoutBodyOnly) {
+  struct Case {
+    std::string method;
+    std::optional<std::string> body;
+    int status;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"GET", std::nullopt, 303, true},     {"HEAD", std::nullopt, 301, true},
+      {"GET", R"({"a":1})", 302, false},    {"POST", R"({"a":1})", 301, false},
+      {"POST", std::nullopt, 307, false},   {"PUT", R"({"a":1})", 302, false},
+      {"PATCH", R"({"a":1})", 303, false},  {"PATCH", R"({"a":1})", 308, false},
+      {"DELETE", std::nullopt, 303, false}, {"OPTIONS", std::nullopt, 301, false},
+  };
+  HttpClient client;
+  for (const auto& c : cases) {
+    const std::string label = c.method + " " + std::to_string(c.status);
+    server_.clear_requests();
+    server_.on(c.method, "/old", CannedResponse::redirect("/new", c.status));
+    server_.on(c.method, "/new", CannedResponse::json("{}"));
+    server_.on("GET", "/new", CannedResponse::json("{}"));
+    HttpRequest request = get(server_.url("/old"));
+    request.method = c.method;
+    request.body = c.body;
+    request.basic_auth = platform::BasicAuth{"apikey", "secret"};
+
+    const auto response = client.send(request);
+
+    const auto requests = server_.requests();
+    if (c.followed) {
+      EXPECT_EQ(response.status, 200) << label;
+      EXPECT_EQ(response.effective_url, server_.url("/new")) << label;
+      ASSERT_EQ(requests.size(), 2u) << label;
+      EXPECT_EQ(requests[1].method, c.method) << label;
+      continue;
+    }
+    EXPECT_EQ(response.status, c.status) << label;
+    EXPECT_EQ(response.header("Location"), "/new") << label;
+    EXPECT_EQ(response.effective_url, server_.url("/old")) << label;
+    ASSERT_EQ(requests.size(), 1u) << label;
+    EXPECT_EQ(requests[0].method, c.method) << label;
+    EXPECT_EQ(requests[0].path, "/old") << label;
+    if (c.method != "GET") {  // cpp-httplib does not read the body of a GET
+      EXPECT_EQ(requests[0].body, c.body.value_or("")) << label;
+    }
+  }
+}
+
+// Without redirects to follow, a 3xx answer whose body breaks off fails reading the body, like
+// any other answer whose head has arrived.
+TEST_F(HttpClientTest, RedirectThatIsNotFollowedIsTheAnswerAlsoWhenItsBodyBreaksOff) {
+  CannedResponse broken = CannedResponse::redirect("/new", 301);
+  broken.body = "moved permanently";
+  broken.break_off_after = 3;
+  server_.on("DELETE", "/old", broken);
+  HttpClient client;
+  HttpRequest request = get(server_.url("/old"));
+  request.method = "DELETE";
+
+  const auto error = error_of(client, request);
+
+  EXPECT_EQ(error.kind(), HttpErrorKind::Body);
+  ASSERT_TRUE(error.head().has_value());
+  EXPECT_EQ(error.head()->status, 301);
+  EXPECT_EQ(server_.requests().size(), 1u);
+}
+
 TEST_F(HttpClientTest, FailsWhenTheConnectionIsRefused) {
   HttpClient client;
   const auto error = error_of(client, get("http://127.0.0.1:1/x"));

@@ -51,6 +51,11 @@ TEST(UrlTest, ParsesAndNormalises) {
       {"http:/%7F/x", "error: invalid domain character"},
       {"http:/\x7f/proj?x=1", "error: invalid domain character"},
       {"http:/\xb8\xff\x7f/i", "error: invalid domain character"},
+      // a host that libcurl decodes is read again: "431" is then the IPv4 address 0.0.1.175, and
+      // the URL is what its text reads as (found by fuzzing)
+      {"Https:///%3431/a/.yb./?", "https://0.0.1.175/a/.yb./"},
+      {"http://%31.2/x", "http://1.0.0.2/x"},
+      {"http://%61b/x", "http://ab/x"},
   };
   for (const auto& [text, want] : cases) {
     EXPECT_EQ(parsed(text), want) << text;
@@ -108,6 +113,7 @@ TEST(UrlTest, JoinsReferences) {
       {"http://h/", "///\x7f", "error: empty host"},
       {"http://h/", "///%7F", "error: invalid domain character"},
       {"http://h/", "//\x7f/x", "error: invalid domain character"},
+      {"http://h/", "//%3431/x", "http://0.0.1.175/x"},
       // not a scheme before "//": the whole reference is a path, its unsafe bytes encoded
       // (found by fuzzing)
       {"http://h/", "e>:x\xbchttps://u>", "http://h/e%3E:x%BChttps://u%3E"},
@@ -140,13 +146,31 @@ TEST(UrlTest, DisplayTextHidesThePasswordOnly) {
       {"https://u:pa/ss@h/x", "https://u:***@h/x"},
       {"https://u:p?a#s/s@h:1/x", "https://u:***@h:1/x"},
       {"http://h:8080/a@b", "http://h:***@b"},
-      {"no url :x@y", "no url :x@y"},
+      // without "//": a word with "user:password@", however the text around it quotes it
+      {"puser:psecret@proxy.example.org:3128", "puser:***@proxy.example.org:3128"},
+      {"Unsupported proxy syntax in 'puser:psecret@127.0.0.1:99999'",
+       "Unsupported proxy syntax in 'puser:***@127.0.0.1:99999'"},
+      {"unsupported URL scheme: \"apikey:KEY@host\"",
+       "unsupported URL scheme: \"apikey:***@host\""},
+      {"http//puser:psecret@proxy:3128", "http//puser:***@proxy:3128"},
+      {"u:pa:ss@h/x//y@z u:p@ss@h", "u:***@h/x//y@z u:***@h"},
+      {"(a:b@h) and (c:d@i)", "(a:***@h) and (c:***@i)"},
+      {"no url :x@y", "no url :***@y"},
+      {"key: x@y, mail me@host", "key: x@y, mail me@host"},
+      // a password with a blank stays hidden behind "//"
+      {"http://u:pa ss@h/", "http://u:***@h/"},
       {"", ""},
   };
   for (const auto& [text, shown] : cases) {
     EXPECT_EQ(platform::url_text_for_display(text), shown) << text;
   }
   EXPECT_EQ(Url::parse("HTTPS://User:Secret@Host/pm").display_text(), "https://User:***@host/pm");
+  // Linear in the text: a long href of many "//" with a ":" each, and an "@" only before them.
+  std::string many = "x@y ";
+  for (int i = 0; i < 200000; ++i) {
+    many += "//a:b";
+  }
+  EXPECT_EQ(platform::url_text_for_display(many), many);
 }
 
 TEST(UrlTest, JsonForm) {

@@ -114,12 +114,18 @@ const std::string kChoiceLines =
     will_create("Friedhof", 11, 9, "55300", "Friedhofspflege", 2024, 2026) +
     will_create("Bauhof", 7, 12, "11100 Straßen", "Hof kehren", 2025, 2025);
 
+// An --apply run once the standing orders of 2025 have been created.
+const std::string kAllCreated =
+    kOpening + info("Dauerauftrag #7 already created") + info("Dauerauftrag #8 already created") +
+    info("Dauerauftrag #9 already created") + info("Dauerauftrag #12 already created") +
+    info("Nothing to do!") + info("New to create: 0 Already created: 4") + kClosed;
+
 TEST_F(CreateDauerauftraegeTest, ApplyCreatesTheMissingOnesOnceWithTheirBudgetLineOption) {
   const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(mask_timestamps(result.err),
-            kChoiceLines + kOpening + info("New to create: 3 Already created: 1") + kClosed);
+            kOpening + kChoiceLines + info("New to create: 3 Already created: 1") + kClosed);
   // The option of 55100 was found by its first word; 55300 (another field's) and
   // "11100 Straßen" were inserted with their whole text.
   EXPECT_EQ(
@@ -143,15 +149,38 @@ TEST_F(CreateDauerauftraegeTest, ApplyCreatesTheMissingOnesOnceWithTheirBudgetLi
   const auto lines = request_lines(depot_.openproject());
   EXPECT_THAT(lines, Not(Contains(HasSubstr("projects/10/"))));
   EXPECT_THAT(lines, Contains("GET /api/v3/projects?offset=3"));
-  EXPECT_THAT(lines, Contains("GET /api/v3/projects/8/work_packages?offset=2"));
+  EXPECT_THAT(lines, Contains("GET /api/v3/projects/8/work_packages?offset=2&filters=%5B%5D"));
 
   depot_.openproject().clear_requests();
   const auto again = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
-  EXPECT_EQ(mask_timestamps(again.err),
-            info("Dauerauftrag #7 already created") + info("Dauerauftrag #8 already created") +
-                info("Dauerauftrag #9 already created") + info("Dauerauftrag #12 already created") +
-                info("Nothing to do!") + info("New to create: 0 Already created: 4"));
+  EXPECT_EQ(mask_timestamps(again.err), kAllCreated);
   EXPECT_THAT(posts(), IsEmpty());
+}
+
+// OpenProject lists open work packages only unless a request names filters. The scan names the
+// empty list, so a standing order whose work package was closed is still found and not created
+// again, while list-work-packages keeps the server's default and leaves it out.
+TEST_F(CreateDauerauftraegeTest, ClosedStandingOrderIsNotCreatedAgain) {
+  ASSERT_EQ(depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"}).exit_status, 0);
+  ASSERT_EQ(depot_.openproject().created_work_packages().size(), 3u);
+  // The creations got the ids after the highest one of the fixture.
+  for (const std::uint64_t id : {506, 507, 508}) {
+    depot_.openproject().close_work_package(id);
+  }
+  depot_.openproject().close_work_package(505);
+
+  const auto listed = depot_.run({"list-work-packages", "--project", "gruen"});
+  EXPECT_EQ(listed.exit_status, 0);
+  EXPECT_THAT(listed.out, HasSubstr("Kein Dauerauftrag"));
+  EXPECT_THAT(listed.out, Not(HasSubstr("DA2025_007")));
+
+  depot_.openproject().clear_requests();
+  const auto again = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
+  EXPECT_EQ(again.exit_status, 0);
+  EXPECT_EQ(mask_timestamps(again.err), kAllCreated);
+  EXPECT_THAT(posts(), IsEmpty());
+  EXPECT_THAT(request_lines(depot_.openproject()),
+              Contains("GET /api/v3/projects/11/work_packages?offset=1&filters=%5B%5D"));
 }
 
 TEST_F(CreateDauerauftraegeTest, DryRunNeedsNoDatabaseAndCreatesNothing) {
@@ -196,15 +225,17 @@ TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
     const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", "2025"}, apply));
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(mask_timestamps(result.err),
-              kChoiceLines + final_report("Unable to find a project id that corresponds to the "
-                                          "name \"Unbekannt\""));
+              (apply ? kOpening + kChoiceLines + kClosed : kChoiceLines) +
+                  final_report("Unable to find a project id that corresponds to the name "
+                               "\"Unbekannt\""));
   }
   EXPECT_THAT(posts(), IsEmpty());
 }
 
-// A name that the subject cannot carry back would give a new work package on every run: the run
-// ends before anything is created. Out of the year's range such a name is no obstacle.
-TEST_F(CreateDauerauftraegeTest, TextThatTheSubjectCannotCarryStopsTheRunBeforeCreating) {
+// A name that the subject cannot carry back would give a new work package on every run, and a
+// NUL character in the budget line or the name cannot be stored by OpenProject's database: the
+// run ends before anything is created. Out of the year's range such a row is no obstacle.
+TEST_F(CreateDauerauftraegeTest, TextThatCannotBeCreatedStopsTheRunBeforeCreating) {
   const std::string empty =
       "Not creating Dauerauftrag #13 with the text \"\": an empty text or a "
       "line feed in it keeps its work package from being recognised, and "
@@ -217,11 +248,23 @@ TEST_F(CreateDauerauftraegeTest, TextThatTheSubjectCannotCarryStopsTheRunBeforeC
     std::vector<nlohmann::json> rows;
     std::string error;
   };
+  const auto nul = [](std::string_view column) {
+    return fmt::format(
+        "The Grist table \"Dauerauftraege\" holds a NUL character in the column \"{}\" of the "
+        "row with Dauerauftrag_ID 14, which OpenProject's database cannot store; nothing was "
+        "changed",
+        column);
+  };
+  const std::string nul_line{'1', '1', '\0', '1', '0', '0'};
   const Case cases[] = {
       {{dauerauftrag(13, "11100", "", "Bauhof", 2025, 2025)}, empty},
       {{dauerauftrag(15, "11100", "", "Bauhof", 2020, 2024),
         dauerauftrag(14, "11100", "Zeile\nzwei", "Bauhof", 2025, 2025)},
        line_feed},
+      {{dauerauftrag(15, nul_line, "Alt", "Bauhof", 2020, 2024),
+        dauerauftrag(14, nul_line, "Kehren", "Bauhof", 2025, 2025)},
+       nul("Haushaltsstelle_id")},
+      {{dauerauftrag(14, "11100", std::string("Keh\0ren", 7), "Bauhof", 2025, 2025)}, nul("Text")},
   };
   for (const auto& c : cases) {
     set_rows(c.rows);
@@ -232,7 +275,8 @@ TEST_F(CreateDauerauftraegeTest, TextThatTheSubjectCannotCarryStopsTheRunBeforeC
       EXPECT_EQ(result.out, "");
       const std::string err = mask_timestamps(result.err);
       EXPECT_THAT(err, HasSubstr(final_report(c.error)));
-      EXPECT_THAT(err, Not(HasSubstr("Opening database connection.")));
+      // --apply took the lock of changing runs, and nothing else reached the database.
+      EXPECT_EQ(err.find("Opening database connection.") != std::string::npos, apply);
       EXPECT_THAT(err, Not(HasSubstr("New to create")));
     }
   }
@@ -305,14 +349,26 @@ TEST_F(CreateDauerauftraegeTest, YearsOutsideFourDigits) {
     EXPECT_EQ(last["dueDate"], c.due);
   }
   EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
+}
 
-  for (const char* year : {"262143", "-262144"}) {
-    const auto beyond = depot_.run({"create-dauerauftraege", "--year", year, "--apply"});
-    EXPECT_EQ(beyond.exit_status, 1);
-    EXPECT_THAT(mask_timestamps(beyond.err),
-                HasSubstr(final_report(fmt::format("year to be in range (got year: {})", year))));
+// A year no standing order can be created for is refused alike with and without --apply, before
+// anything is asked of OpenProject or Grist.
+TEST_F(CreateDauerauftraegeTest, YearBeyondTheCalendarIsRefusedBeforeAnyRequest) {
+  depot_.set_grist_rows("Dauerauftraege",
+                        {dauerauftrag(20, "55100", "Immer", "Bauhof", -300000, 300000)});
+  depot_.openproject().clear_requests();
+  for (const char* year : {"262143", "-262144", "2147483647", "-2147483648"}) {
+    for (const bool apply : {false, true}) {
+      const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", year}, apply));
+      EXPECT_EQ(result.exit_status, 1) << year << apply;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(mask_timestamps(result.err),
+                final_report(fmt::format("year to be in range (got year: {})", year)))
+          << year << apply;
+    }
   }
-  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
+  EXPECT_THAT(depot_.openproject().requests(), IsEmpty());
+  EXPECT_THAT(depot_.grist().requests(), IsEmpty());
 }
 
 // A server that stores the second new standing order and then closes the kept connection without

@@ -1,5 +1,6 @@
-// The request subcommand against the fake OpenProject: the answer printed with sorted members,
-// what is sent (body, Content-Type, query pairs, method token), and the stops with status 1.
+// The request subcommand against the fake OpenProject: the answer printed with sorted members and
+// integers as sent, what is sent (body, Content-Type, query pairs, method token), and the stops
+// with status 1.
 #include "support/openproject_cli.hpp"
 
 #include <fake_openproject.hpp>
@@ -65,6 +66,34 @@ TEST_F(RequestTest, AnswerIsPrintedWithEveryObjectsMembersSorted) {
   EXPECT_EQ(result.err, "");
   // Without --offset and --filters the URL has no query.
   EXPECT_THAT(request_lines(op_), ElementsAre("GET /api/v3/projects"));
+}
+
+// Integers, of any length and in any depth, come out with the digits the server sent; other
+// numbers as the double they read as.
+TEST_F(RequestTest, IntegersArePrintedAsTheServerWroteThem) {
+  op_.answer("GET", op_.api_path("work_packages/5"),
+             CannedResponse::hal_json(
+                 R"({"id": 123456789012345678901234567890, "lockVersion": -98765432109876543210,)"
+                 R"( "zero": -0, "sizes": [18446744073709551616, 7, {"b": 1e5, "a": 2.50}],)"
+                 R"( "ratio": 123456789012345678901234567890.0})"));
+  const auto result = request({"GET", "work_packages/5"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out,
+            "{\n"
+            "  \"id\": 123456789012345678901234567890,\n"
+            "  \"lockVersion\": -98765432109876543210,\n"
+            "  \"ratio\": 1.2345678901234568e+29,\n"
+            "  \"sizes\": [\n"
+            "    18446744073709551616,\n"
+            "    7,\n"
+            "    {\n"
+            "      \"a\": 2.5,\n"
+            "      \"b\": 100000.0\n"
+            "    }\n"
+            "  ],\n"
+            "  \"zero\": -0\n"
+            "}\n");
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(RequestTest, ClosedStandardOutputEndsWithTheFailedPrint) {
@@ -186,6 +215,57 @@ TEST_F(RequestTest, RefusedAnswersStopWithTheirText) {
     EXPECT_EQ(result.out, "") << c.text;
     EXPECT_EQ(mask_timestamps(result.err), kStopLine + c.text + "\n");
   }
+}
+
+// Following a redirect would change the request (a POST turned into a GET, a PATCH or PUT sent
+// without its body, a DELETE sent on to another URL): only GET is followed, every other method
+// stops with the status and is sent once.
+TEST_F(RequestTest, RedirectOfAnyMethodButGetStopsWithItsStatusAndNothingIsSentAgain) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string shown_status;
+  };
+  const Case cases[] = {
+      {{"DELETE", "work_packages/5"}, 303, "303 See Other"},
+      {{"PATCH", "work_packages/5", R"({"subject": "Mähen"})"}, 301, "301 Moved Permanently"},
+      {{"PUT", "work_packages/5", R"({"subject": "Mähen"})"}, 302, "302 Found"},
+      {{"POST", "work_packages", R"({"subject": "Mähen"})"}, 301, "301 Moved Permanently"},
+      {{"POST", "work_packages", R"({"subject": "Mähen"})"}, 308, "308 Permanent Redirect"},
+  };
+  for (const auto& c : cases) {
+    const std::string& method = c.args[0];
+    const std::string& path = c.args[1];
+    op_.clear_requests();
+    op_.answer(method, op_.api_path(path),
+               CannedResponse::redirect(op_.api_url("moved"), c.status));
+    for (const char* landing : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+      op_.answer(landing, op_.api_path("moved"), CannedResponse::hal_json("{}"));
+    }
+
+    const auto result = request(c.args);
+
+    EXPECT_EQ(result.exit_status, 1) << c.shown_status;
+    EXPECT_EQ(result.out, "") << c.shown_status;
+    EXPECT_EQ(mask_timestamps(result.err),
+              fmt::format("{}Unexpected HTTP status {} while interacting with OpenProject on URL "
+                          "{}, got text: Some(\"\")\n",
+                          kStopLine, c.shown_status, op_.api_url(path)));
+    const auto requests = op_.requests();
+    ASSERT_EQ(requests.size(), 1u) << method << " " << c.shown_status;
+    EXPECT_EQ(requests[0].method, method);
+    EXPECT_EQ(requests[0].path, op_.api_path(path));
+  }
+  // GET still follows, with the API key on the same origin.
+  op_.clear_requests();
+  op_.answer("GET", op_.api_path("projects"), CannedResponse::redirect(op_.api_url("moved"), 303));
+  const auto followed = request({"GET", "projects"});
+  EXPECT_EQ(followed.exit_status, 0);
+  EXPECT_EQ(followed.out, "{}\n");
+  const auto requests = op_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].path, op_.api_path("moved"));
+  EXPECT_EQ(requests[1].header("Authorization"), requests[0].header("Authorization"));
 }
 
 TEST_F(RequestTest, UnreachableServerStopsWithTheRequestErrorText) {

@@ -95,13 +95,16 @@ TEST_F(SyncHhstTest, ApplyRenamesDeletedAndChangedLinesAndFindsTheExistingOption
                                    {"intern Interne Verrechnung"},
                                    {"rechnungstellung Rechnungstellung an Extern"},
                                    {"4713 Gehwege (schon da)"}}));
-  const auto statements = pgtest::logged_statements(depot_.db().name(), 3);
-  ASSERT_EQ(statements.size(), 3u);
-  EXPECT_EQ(statements[0].parameters,
+  // The lock of changing runs came first, before OpenProject's values were read.
+  const auto statements = pgtest::logged_statements(depot_.db().name(), 4);
+  ASSERT_EQ(statements.size(), 4u);
+  EXPECT_EQ(statements[0].text, "SELECT pg_try_advisory_lock($1::BIGINT)");
+  EXPECT_EQ(statements[0].parameters, "parameters: $1 = '8603408468884286563'");
+  EXPECT_EQ(statements[1].parameters,
             "parameters: $1 = '4711 INAKTIV Straßen und Wege', $2 = '12', $3 = '4711 Straßen "
             "und Wege'");
-  EXPECT_EQ(statements[1].parameters, "parameters: $1 = '4712 Neu', $2 = '12', $3 = '4712 Alt'");
-  EXPECT_EQ(statements[2].parameters, "parameters: $1 = '12', $2 = '4713 %'");
+  EXPECT_EQ(statements[2].parameters, "parameters: $1 = '4712 Neu', $2 = '12', $3 = '4712 Alt'");
+  EXPECT_EQ(statements[3].parameters, "parameters: $1 = '12', $2 = '4713 %'");
 }
 
 TEST_F(SyncHhstTest, DryRunNeedsNoDatabaseAndApplyTwiceLeavesNothingToDo) {
@@ -189,7 +192,8 @@ TEST_F(SyncHhstTest, FailureInTheMiddleKeepsWhatWasAppliedAndLogsNoClosingLine) 
 }
 
 // Two wanted lines of one key would be renamed back and forth on every --apply: the run ends
-// before it prints or writes anything. The depot's own two lines count as rows too.
+// before it prints or writes anything (with --apply it has taken the lock of changing runs). The
+// depot's own two lines count as rows too.
 TEST_F(SyncHhstTest, BaseDataWithTwoLinesOfOneKeyIsRefused) {
   insert_options("(12, 1, '4713 Straßen'), (12, 2, 'intern Interne Verrechnung')");
   const Rows options = option_values();
@@ -215,10 +219,50 @@ TEST_F(SyncHhstTest, BaseDataWithTwoLinesOfOneKeyIsRefused) {
       const auto result = depot_.run(maybe_apply({"sync-hhst", "--project", "bauhof"}, apply));
       EXPECT_EQ(result.exit_status, 1);
       EXPECT_EQ(result.out, "");
-      EXPECT_EQ(mask_timestamps(result.err), final_report(c.error));
+      EXPECT_EQ(mask_timestamps(result.err),
+                (apply ? std::string(kOpening) + kClosed : "") + final_report(c.error));
     }
   }
-  // Not even --apply connected to the database (its log line is missing above).
+  EXPECT_EQ(option_values(), options);
+}
+
+// PostgreSQL cannot store a NUL character: a budget line holding one in either column is
+// refused before anything is printed or written, although the renames planned before its
+// addition could be applied.
+TEST_F(SyncHhstTest, TextWithNulIsRefusedBeforeTheFirstChange) {
+  insert_options(
+      "(12, 1, '4711 Straßen und Wege'), (12, 2, 'intern Interne Verrechnung'), (12, 3, "
+      "'rechnungstellung Rechnungstellung an Extern')");
+  const Rows options = option_values();
+  const auto refusal = [](std::string_view column, std::string_view key) {
+    return final_report(fmt::format(
+        "The Grist table \"Haushaltstellen_Kostenstellen\" holds a NUL character in the column "
+        "\"{}\" of the row with Haushaltstelle_Kostenstelle {}, which OpenProject's database "
+        "cannot store; nothing was changed",
+        column, key));
+  };
+  struct Case {
+    nlohmann::json row;
+    std::string error;
+  };
+  const Case cases[] = {
+      {budget_line("4712", std::string("Ne\0u", 4)), refusal("Text", "\"4712\"")},
+      {budget_line(std::string("47\0"
+                               "13",
+                               5),
+                   "Wege"),
+       refusal("Haushaltstelle_Kostenstelle", "\"47\\013\"")},
+  };
+  for (const auto& c : cases) {
+    depot_.set_grist_rows("Haushaltstellen_Kostenstellen", {budget_line("4711", "Straßen"), c.row});
+    for (const bool apply : {false, true}) {
+      const auto result = depot_.run(maybe_apply({"sync-hhst", "--project", "bauhof"}, apply));
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(mask_timestamps(result.err),
+                (apply ? std::string(kOpening) + kClosed : "") + c.error);
+    }
+  }
   EXPECT_EQ(option_values(), options);
 }
 

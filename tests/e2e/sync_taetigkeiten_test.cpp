@@ -11,6 +11,7 @@ namespace e2e {
 namespace {
 
 using pgtest::Rows;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -24,6 +25,20 @@ class SyncTaetigkeitenTest : public ::testing::Test {
     return depot_.db().query(
         "SELECT name, active, position FROM enumerations WHERE type = 'TimeEntryActivity' ORDER "
         "BY id");
+  }
+
+  // Base data refused before anything is printed or written: the database was read (and with
+  // --apply locked), and the run ends with `message`.
+  void expect_refused_with_and_without_apply(const std::string& message) {
+    for (const bool apply : {false, true}) {
+      const auto result =
+          depot_.run(maybe_apply({"sync-taetigkeiten", "--project", "bauhof"}, apply));
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(mask_timestamps(result.err),
+                std::string(kOpening) + kClosed + final_report(message))
+          << apply;
+    }
   }
 
   BaseDataDepot depot_;
@@ -105,15 +120,17 @@ TEST_F(SyncTaetigkeitenTest, ApplyInOrderDeletionsChangesAdditions) {
                                 {"007: Rasen mähen", "t", "2"},
                                 {"009: Alt", "f", "3"},
                                 {"008: Neu", "t", "4"}}));
-  const auto statements = pgtest::logged_statements(depot_.db().name(), 4);
-  ASSERT_EQ(statements.size(), 4u);
-  EXPECT_EQ(statements[0].parameters, "parameters: $1 = 'TimeEntryActivity'");
-  EXPECT_EQ(statements[1].parameters,
-            "parameters: $1 = 'f', $2 = '009: Alt', $3 = '009: Alt', $4 = 'TimeEntryActivity'");
+  // The lock of changing runs came first, before the activities were read.
+  const auto statements = pgtest::logged_statements(depot_.db().name(), 5);
+  ASSERT_EQ(statements.size(), 5u);
+  EXPECT_EQ(statements[0].text, "SELECT pg_try_advisory_lock($1::BIGINT)");
+  EXPECT_EQ(statements[1].parameters, "parameters: $1 = 'TimeEntryActivity'");
   EXPECT_EQ(statements[2].parameters,
+            "parameters: $1 = 'f', $2 = '009: Alt', $3 = '009: Alt', $4 = 'TimeEntryActivity'");
+  EXPECT_EQ(statements[3].parameters,
             "parameters: $1 = 't', $2 = '007: Rasen mähen', $3 = '007: Mähen', $4 = "
             "'TimeEntryActivity'");
-  EXPECT_EQ(statements[3].parameters,
+  EXPECT_EQ(statements[4].parameters,
             "parameters: $1 = '008: Neu', $2 = 'TimeEntryActivity', $3 = 't'");
 
   // The activity switched inactive is not deleted again.
@@ -130,21 +147,32 @@ TEST_F(SyncTaetigkeitenTest, BaseDataWithTwoActivitiesOfOneNumberIsRefused) {
   const Rows before = activities();
   depot_.set_grist_rows("Taetigkeiten", {activity(1, "Kehren"), activity(5, "Mähen"),
                                          activity(6, "Laub"), activity(5, "Rasen")});
-  for (const bool apply : {false, true}) {
-    const auto result =
-        depot_.run(maybe_apply({"sync-taetigkeiten", "--project", "bauhof"}, apply));
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(mask_timestamps(result.err),
-              std::string(kOpening) + kClosed +
-                  final_report("The base data holds two Taetigkeiten with the key \"005\": "
-                               "\"005: Mähen\" and \"005: Rasen\"; nothing was synchronised"));
-  }
+  expect_refused_with_and_without_apply(
+      "The base data holds two Taetigkeiten with the key \"005\": \"005: Mähen\" and \"005: "
+      "Rasen\"; nothing was synchronised");
   EXPECT_EQ(activities(), before);
-  // Only the reads of the activities reached the database.
-  for (const auto& statement : pgtest::logged_statements(depot_.db().name(), 2)) {
-    EXPECT_EQ(statement.parameters, "parameters: $1 = 'TimeEntryActivity'");
+  // Only the reads of the activities reached the database, and the lock that --apply took.
+  std::vector<std::string> statements;
+  for (const auto& statement : pgtest::logged_statements(depot_.db().name(), 3)) {
+    statements.push_back(statement.text);
   }
+  const char* read = "SELECT name, active FROM enumerations WHERE type = $1::TEXT";
+  EXPECT_THAT(statements, ElementsAre(read, "SELECT pg_try_advisory_lock($1::BIGINT)", read));
+}
+
+// PostgreSQL cannot store a NUL character: an activity whose text holds one is refused before
+// anything is printed or written, although the deletion planned before it could be applied.
+TEST_F(SyncTaetigkeitenTest, TextWithNulIsRefusedBeforeTheFirstChange) {
+  depot_.db().exec(
+      "INSERT INTO enumerations (name, position, type, active, created_at, updated_at) VALUES "
+      "('009: Alt', 1, 'TimeEntryActivity', true, now(), now())");
+  const Rows before = activities();
+  depot_.set_grist_rows("Taetigkeiten",
+                        {activity(1, "Kehren"), activity(5, std::string("M\0hen", 5))});
+  expect_refused_with_and_without_apply(
+      "The Grist table \"Taetigkeiten\" holds a NUL character in the column \"Text\" of the row "
+      "with Taetigkeits_ID 5, which OpenProject's database cannot store; nothing was changed");
+  EXPECT_EQ(activities(), before);
 }
 
 TEST_F(SyncTaetigkeitenTest, NeedsTheDatabaseInEveryRun) {

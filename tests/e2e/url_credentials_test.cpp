@@ -103,6 +103,51 @@ TEST(UrlCredentialsTest, EnvironmentProxyPasswordIsHiddenInCurlsText) {
   EXPECT_THAT(result.err, Not(HasSubstr(kPassword)));
 }
 
+// A URL written without "//" (without scheme, or with "http" but no colon) has no authority that
+// a URL reader would find; its "user:password@" is hidden all the same.
+TEST(UrlCredentialsTest, UrlWithoutSchemeIsShownWithoutItsPassword) {
+  struct Case {
+    std::string base_url;
+    std::string proxy_url;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"apikey:url-Secret-7@127.0.0.1", "", R"("apikey:***@127.0.0.1")"},
+      {"http://127.0.0.1:9/", "puser:url-Secret-7@proxy.example.org:3128",
+       R"(unsupported URL scheme: "puser:***@proxy.example.org:3128")"},
+      {"http://127.0.0.1:9/", "http//puser:url-Secret-7@proxy:3128",
+       R"("http//puser:***@proxy:3128")"},
+  };
+  for (const auto& c : cases) {
+    const std::string proxy =
+        c.proxy_url.empty() ? "" : fmt::format(R"(, "proxy_url": "{}")", c.proxy_url);
+    const std::string config =
+        fmt::format(R"({{"openproject": {{"base_url": "{}", "api_key": "k"{}}},)"
+                    R"( "bauhof": {{"dauerauftrag_work_package_type_id": 1,)"
+                    R"( "dauerauftrag_work_package_status_id": 2}}}})",
+                    c.base_url, proxy);
+    const auto result = run_traced(config, {"list-projects"});
+    EXPECT_EQ(result.exit_status, 1) << c.shown;
+    EXPECT_THAT(result.err, HasSubstr(c.shown));
+    EXPECT_THAT(result.err, Not(HasSubstr(kPassword)));
+  }
+}
+
+// curl's own text about a proxy from the environment that it cannot read names it as written.
+TEST(UrlCredentialsTest, EnvironmentProxyWithoutSchemeIsShownWithoutItsPassword) {
+  const TempDir dir;
+  const std::string config = dir.write("config.json", config_json("http://127.0.0.1:9/")).string();
+  for (const char* variable : {"http_proxy", "HTTP_PROXY"}) {
+    ProcessOptions options;
+    options.env[variable] = fmt::format("puser:{}@127.0.0.1:99999", kPassword);
+    const auto result = run_cli({"-c", config, "list-projects"}, options);
+    EXPECT_EQ(result.exit_status, 1) << variable;
+    EXPECT_THAT(result.err, HasSubstr("Unsupported proxy syntax in 'puser:***@127.0.0.1:99999'"))
+        << variable;
+    EXPECT_THAT(result.err, Not(HasSubstr(kPassword)));
+  }
+}
+
 TEST(UrlCredentialsTest, UnparsableConfiguredUrlIsShownWithoutItsPassword) {
   const auto result =
       run_traced(config_json("http://apiuser:url-Secret-7@127.0.0.1:99999/"), {"list-projects"});

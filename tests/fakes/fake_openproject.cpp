@@ -74,6 +74,27 @@ struct ProjectData {
   }
 };
 
+// The work packages of a project that a listing shows: all of them, or only the open ones (the
+// generated ones and the added ones not closed), by their index among those shown.
+class ListedWorkPackages {
+ public:
+  ListedWorkPackages(const ProjectData& data, bool every_status) : data_(data) {
+    for (std::uint64_t i = 0; i < data.added.size(); ++i) {
+      if (every_status || !data.added[i].closed) {
+        added_.push_back(data.generated + i);
+      }
+    }
+  }
+  std::uint64_t total() const { return data_.generated + added_.size(); }
+  FakeWorkPackage at(std::uint64_t index) const {
+    return data_.at(index < data_.generated ? index : added_[index - data_.generated]);
+  }
+
+ private:
+  const ProjectData& data_;
+  std::vector<std::uint64_t> added_;
+};
+
 struct FakeOpenProject::State {
   std::string origin;
   std::string base_path;
@@ -200,12 +221,13 @@ CannedResponse FakeOpenProject::State::work_packages_page(const RecordedRequest&
   if (!page) {
     return invalid_query("Offset must be a positive integer.");
   }
-  const auto [first, last] = elements_of(*page, data.total());
+  const ListedWorkPackages listed(data, request.query_value("filters").has_value());
+  const auto [first, last] = elements_of(*page, listed.total());
   nlohmann::json elements = nlohmann::json::array();
   for (std::uint64_t i = first; i < last; ++i) {
-    elements.push_back(json::work_package(data.at(i), data.project, api));
+    elements.push_back(json::work_package(listed.at(i), data.project, api));
   }
-  return hal(json::collection(data.total(), page->size, page->page, std::move(elements),
+  return hal(json::collection(listed.total(), page->size, page->page, std::move(elements),
                               fmt::format("{}projects/{}/work_packages", api, data.project.id)));
 }
 
@@ -349,6 +371,20 @@ void FakeOpenProject::generate_work_packages(std::uint64_t project_id, std::uint
   if (count > 0) {
     state_->max_work_package_id = std::max(state_->max_work_package_id, first_id + count - 1);
   }
+}
+
+void FakeOpenProject::close_work_package(std::uint64_t id) {
+  std::lock_guard lock(state_->mutex);
+  for (auto& data : state_->projects) {
+    for (auto& wp : data.added) {
+      if (wp.id == id) {
+        wp.closed = true;
+        wp.extra_links.erase("status");
+        return;
+      }
+    }
+  }
+  throw std::logic_error(fmt::format("fake OpenProject: no added work package {}", id));
 }
 
 void FakeOpenProject::add_time_entry(FakeTimeEntry entry) {

@@ -39,6 +39,9 @@ struct FakeWorkPackage {
   std::string created_at = "2024-01-02T08:00:00Z";
   std::string updated_at = "2024-01-03T09:30:00+01:00";
   std::optional<std::string> description;  // markdown source
+  // A closed work package has the status "Closed" (statuses/12, OpenProject's isClosed) and is
+  // left out of a project's work packages unless the request names filters.
+  bool closed = false;
   nlohmann::json extra_members = nlohmann::json::object();
   nlohmann::json extra_links = nlohmann::json::object();
 };
@@ -73,7 +76,9 @@ struct FakeCustomField {
 };
 
 // A stand-in for OpenProject's API v3 on a recording FakeServer, serving our own fixtures in
-// OpenProject's shapes: the projects collection, a project's work packages (with cost texts),
+// OpenProject's shapes: the projects collection, a project's work packages (with cost texts;
+// like OpenProject's default filter, the open ones only unless the request has a "filters" pair,
+// which then, whatever it holds, admits every status),
 // single work packages by their href, work-package creation, the work-package form with its
 // schema, and the time entries (filtered by the filters "project_id"/"project" with "=" and
 // "spent_on" with "<>d" or "=d"; other filters are ignored). Collections are paged by the query
@@ -115,6 +120,8 @@ class FakeOpenProject {
   // packages added or created later follow them.
   void generate_work_packages(std::uint64_t project_id, std::uint64_t count, std::uint64_t first_id,
                               WorkPackageMaker make = default_work_package);
+  // Gives the work package (added or created; generated ones stay open) the status "Closed".
+  void close_work_package(std::uint64_t id);
   void add_time_entry(FakeTimeEntry entry);
   void add_custom_field(FakeCustomField field);
 

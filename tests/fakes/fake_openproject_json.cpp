@@ -84,7 +84,7 @@ nlohmann::json work_package(const FakeWorkPackage& wp, const FakeProject& projec
   nlohmann::json links = {
       {"self", link(fmt::format("{}work_packages/{}", api, wp.id), wp.subject)},
       {"type", link(api + "types/1", "Task")},
-      {"status", link(api + "statuses/1", "New")},
+      {"status", wp.closed ? link(api + "statuses/12", "Closed") : link(api + "statuses/1", "New")},
       {"priority", link(api + "priorities/2", "Normal")},
       {"project", link(fmt::format("{}projects/{}", api, project.id), project.name)},
       {"timeEntries", {{"href", fmt::format("{}work_packages/{}/time_entries", api, wp.id)}}},

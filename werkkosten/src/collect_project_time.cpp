@@ -9,6 +9,7 @@
 #include <werkmolch_openproject/custom_field_lookup.hpp>
 #include <werkmolch_openproject/handle.hpp>
 #include <werkmolch_openproject/paging.hpp>
+#include <werkmolch_openproject/work_package_type.hpp>
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -26,7 +27,7 @@ using werkmolch_openproject::OpenProjectTimeEntry;
 using werkmolch_openproject::OpenProjectWorkPackage;
 
 // The work-package type whose form names the grouping field and its allowed values.
-constexpr const char* kWorkPackageTypeHref = "/api/v3/types/1";
+using werkmolch_openproject::kWorkPackageTypeHref;
 
 // The grouping field of one project: its member name among a work package's links, and the
 // titles of its allowed values by href.

@@ -18,7 +18,7 @@ namespace werkmolch_cli {
 namespace {
 
 constexpr std::string_view kProgramName = "werkmolch-cli";
-constexpr std::string_view kVersion = "0.1.0";
+constexpr std::string_view kVersion = WERKMOLCH_CLI_VERSION;
 constexpr std::string_view kHelpSubcommand = "help";
 
 constexpr ArgumentDefinition kGlobalArguments[] = {

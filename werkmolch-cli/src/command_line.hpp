@@ -70,7 +70,8 @@ struct CommandLineExit {
   std::string text;
 };
 
-// The command definition: "werkmolch-cli" 0.1.0 with its global arguments and nine subcommands.
+// The command definition: "werkmolch-cli" with the project's version, its global arguments and
+// nine subcommands.
 std::unique_ptr<CLI::App> build_command();
 
 // Parses `argv` (its first element is the program's name, not an argument) into Args, or says
@@ -78,7 +79,7 @@ std::unique_ptr<CLI::App> build_command();
 std::expected<Args, CommandLineExit> parse_arguments(std::span<const std::string> argv);
 
 // parse_arguments() on the process's arguments; on an exit outcome prints the text to its stream
-// and gives the exit status instead, for the main task to return.
+// and gives the exit status instead, for `run_main` to return.
 std::expected<Args, int> parse_command_line(int argc, const char* const* argv);
 
 }  // namespace werkmolch_cli

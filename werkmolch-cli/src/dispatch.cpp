@@ -21,7 +21,7 @@ namespace {
 using werkmolch_openproject::OpenProjectHandle;
 
 // The subcommands that only talk to OpenProject get the handle built here; the configuration
-// stays with the main task. The others get the whole configuration and build what they need.
+// stays with `run_main`. The others get the whole configuration and build what they need.
 struct Dispatcher {
   Config config;
 

@@ -196,4 +196,10 @@ std::optional<std::int64_t> OpenProjectDbHandle::get_custom_option_id_by_prefix(
   return column<std::int64_t>(result[0], 0);
 }
 
+bool OpenProjectDbHandle::try_advisory_lock(std::int64_t key) const {
+  return column<bool>(connection_->run_one(fmt::format("In function try_advisory_lock({})", key),
+                                           statements::kTryAdvisoryLock, key),
+                      0);
+}
+
 }  // namespace werkmolch_openproject_db

@@ -83,4 +83,6 @@ inline constexpr std::string_view kGetCustomOptionIdByPrefix =
     "\t\t\tLIMIT 1\n"
     "\t\t";
 
+inline constexpr std::string_view kTryAdvisoryLock = "SELECT pg_try_advisory_lock($1::BIGINT)";
+
 }  // namespace werkmolch_openproject_db::statements

@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace werkmolch_openproject_db {
 namespace {
 
@@ -255,6 +257,32 @@ TEST_F(DbHandleTest, TextWithNulByteIsRefusedBeforeSending) {
       [&] { handle_.add_enum_value(std::string("a\0b", 3), "TimeEntryActivity", true); });
   EXPECT_THAT(chain, ElementsAre("In function add_enum_value(...)", HasSubstr("NUL byte")));
   EXPECT_EQ(db_.query("SELECT count(*) FROM enumerations"), (pgtest::Rows{{"0"}}));
+}
+
+// The lock belongs to the session: its statement's transaction has ended, yet it is held until
+// the connection ends; another session is refused meanwhile, and gets it once it is released.
+TEST_F(DbHandleTest, AdvisoryLockIsHeldByTheSessionUntilItsConnectionEnds) {
+  constexpr std::int64_t kKey = 0x100000002;
+  std::optional<OpenProjectDbHandle> first = OpenProjectDbHandle::connect(config_for(db_));
+  const OpenProjectDbHandle second = OpenProjectDbHandle::connect(config_for(db_));
+
+  EXPECT_TRUE(first->try_advisory_lock(kKey));
+  EXPECT_TRUE(first->try_advisory_lock(kKey));  // the holder may take it again
+  EXPECT_FALSE(second.try_advisory_lock(kKey));
+  EXPECT_TRUE(second.try_advisory_lock(kKey + 1));  // another key is another lock
+  // pg_locks shows the locks of every database of the cluster.
+  EXPECT_EQ(db_.query("SELECT classid, objid, objsubid FROM pg_locks WHERE locktype = "
+                      "'advisory' AND database = (SELECT oid FROM pg_database WHERE datname = "
+                      "current_database()) ORDER BY objid"),
+            (pgtest::Rows{{"1", "2", "1"}, {"1", "3", "1"}}));
+  const auto logged = pgtest::logged_statements(db_.name(), 4);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged[0].text, "SELECT pg_try_advisory_lock($1::BIGINT)");
+  EXPECT_EQ(logged[0].parameters, "parameters: $1 = '4294967298'");
+
+  first.reset();
+  pgtest::wait_for_sessions(db_, 2);  // `second` and this test's own handle_
+  EXPECT_TRUE(second.try_advisory_lock(kKey));
 }
 
 TEST_F(DbHandleTest, BrokenConnectionFailsEveryLaterStatementWithoutReconnecting) {

@@ -30,6 +30,13 @@ OpenProjectCollection<OpenProjectWorkPackage> OpenProjectHandle::work_packages(
       fmt::format("projects/{}/work_packages", project_id), page_parameters(page));
 }
 
+OpenProjectCollection<OpenProjectWorkPackage> OpenProjectHandle::work_packages_of_every_status(
+    std::uint64_t project_id, std::uint64_t page) const {
+  return get<OpenProjectCollection<OpenProjectWorkPackage>>(
+      fmt::format("projects/{}/work_packages", project_id),
+      page_parameters(page).with_filters(std::span<const OpenProjectFilterSet>()));
+}
+
 OpenProjectCollection<OpenProjectTimeEntry> OpenProjectHandle::time_entries(
     std::uint64_t page, const std::vector<OpenProjectFilterSet>& filters) const {
   return get<OpenProjectCollection<OpenProjectTimeEntry>>(

@@ -1,5 +1,7 @@
 #include <werkmolch_openproject/new_work_package.hpp>
 
+#include <werkmolch_openproject/work_package_type.hpp>
+
 #include "json_values.hpp"
 
 namespace werkmolch_openproject {
@@ -7,7 +9,7 @@ OpenProjectNewWorkPackage OpenProjectNewWorkPackage::create(std::string subject)
   OpenProjectNewWorkPackage work_package;
   work_package._type = "WorkPackage";
   work_package.subject = std::move(subject);
-  work_package._links.type = OpenProjectLink::from_href("/api/v3/types/1");
+  work_package._links.type = OpenProjectLink::from_href(kWorkPackageTypeHref);
   work_package._links.status = OpenProjectLink::from_href("/api/v3/statuses/1");
   work_package._links.priority = OpenProjectLink::from_href("/api/v3/priorities/2");
   return work_package;

@@ -148,6 +148,38 @@ TEST_F(HandleOperationsTest, WorkPackagePagesCarryTheirCosts) {
   EXPECT_EQ(fake_.requests().back().target, "/pm/api/v3/projects/7/work_packages?offset=3");
 }
 
+// Without filters OpenProject lists the open work packages only; the empty filter list lifts
+// that default.
+TEST_F(HandleOperationsTest, ClosedWorkPackagesOnlyWithTheEmptyFilterList) {
+  fake_.add_project({7, "depot", "Depot"});
+  for (const std::uint64_t id : {1, 2, 3}) {
+    fakes::FakeWorkPackage wp;
+    wp.id = id;
+    wp.subject = fmt::format("WP {}", id);
+    wp.closed = id == 2;
+    fake_.add_work_package(7, std::move(wp));
+  }
+  const auto handle = this->handle();
+  const auto ids = [](const OpenProjectCollection<OpenProjectWorkPackage>& page) {
+    std::vector<std::uint64_t> result;
+    for (const auto& wp : page._embedded.elements) {
+      result.push_back(wp.id);
+    }
+    return result;
+  };
+
+  const auto open = handle.work_packages(7, 1);
+  EXPECT_EQ(open.total, 2u);
+  EXPECT_THAT(ids(open), ElementsAre(1u, 3u));
+  EXPECT_EQ(fake_.requests().back().target, "/pm/api/v3/projects/7/work_packages?offset=1");
+
+  const auto every = handle.work_packages_of_every_status(7, 1);
+  EXPECT_EQ(every.total, 3u);
+  EXPECT_THAT(ids(every), ElementsAre(1u, 2u, 3u));
+  EXPECT_EQ(fake_.requests().back().target,
+            "/pm/api/v3/projects/7/work_packages?offset=1&filters=%5B%5D");
+}
+
 TEST_F(HandleOperationsTest, ThousandsInMoneyTextsAndWorkPackageByHref) {
   fake_.add_project({7, "depot", "Depot"});
   fakes::FakeWorkPackage wp;
@@ -215,6 +247,41 @@ TEST_F(HandleOperationsTest, CreatesAWorkPackageFromItsWrittenBody) {
             R"("_links":{"type":{"href":"/api/v3/types/1"},"status":{"href":"/api/v3/statuses/1"},)"
             R"("priority":{"href":"/api/v3/priorities/2"},"project":null}})");
   EXPECT_EQ(handle().work_packages(7, 1)._embedded.elements.size(), 1u);
+}
+
+// A redirect would turn the POST into a GET (301, 302, 303) or send it twice (307, 308): it is an
+// unexpected status, and the work package is not created twice.
+TEST_F(HandleOperationsTest, RedirectedPostsFailWithTheirStatusAndAreSentOnce) {
+  fake_.add_project({7, "depot", "Depot"});
+  const std::string moved = fake_.api_url("moved");
+  fake_.answer("GET", fake_.api_path("moved"), CannedResponse::hal_json("{}"));
+  fake_.answer("POST", fake_.api_path("moved"), CannedResponse::hal_json("{}", 201));
+  const std::pair<int, std::string> statuses[] = {
+      {301, "301 Moved Permanently"}, {303, "303 See Other"}, {307, "307 Temporary Redirect"}};
+  for (const auto& [status, shown] : statuses) {
+    fake_.answer("POST", fake_.api_path("projects/7/work_packages"),
+                 CannedResponse::redirect(moved, status));
+    fake_.answer("POST", fake_.api_path("projects/7/work_packages/form"),
+                 CannedResponse::redirect(moved, status));
+    const auto created = api_error_of([&] {
+      handle().create_work_package(7, OpenProjectNewWorkPackage::create("DA12_003: Laub"));
+    });
+    const auto form = api_error_of([&] { handle().work_package_form(kTaskType, 7); });
+    for (const auto& [error, path] : {std::pair(created, "projects/7/work_packages"),
+                                      std::pair(form, "projects/7/work_packages/form")}) {
+      EXPECT_EQ(error.text(),
+                fmt::format("Unexpected HTTP status {} while interacting with OpenProject on URL "
+                            "{}, got text: Some(\"\")",
+                            shown, fake_.api_url(path)));
+    }
+  }
+  std::vector<std::string> sent;
+  for (const auto& request : fake_.requests()) {
+    sent.push_back(request.method + " " + request.path);
+  }
+  const std::string create = "POST /pm/api/v3/projects/7/work_packages";
+  const std::string form = create + "/form";
+  EXPECT_THAT(sent, ElementsAre(create, form, create, form, create, form));
 }
 
 class CustomFieldLookupTest : public HandleOperationsTest {

@@ -48,10 +48,14 @@ struct ParsedDauerauftrag {
 void collect_existing_dauerauftrag_numbers(std::vector<ParsedDauerauftrag> found,
                                            std::unordered_set<std::uint64_t>& numbers);
 
+// A year whose first or last day is no calendar date (outside -262143 to 262142) throws the
+// general error value "year to be in range (got year: <year>)": no standing order of it can be
+// created, so a dry run refuses it as an applied run does.
+void refuse_year_out_of_range(std::int32_t year);
+
 // The body that creates the standing order's work package of `year`: its subject, start date
 // 1 January and due date 31 December of the year, and the default links (type 1, status 1,
-// priority 2). A year outside the range of calendar dates (-262143 to 262142) throws the
-// general error value "year to be in range (got year: <year>)".
+// priority 2). A year out of range throws as refuse_year_out_of_range() does.
 werkmolch_openproject::OpenProjectNewWorkPackage new_work_package(
     const bauhof_basisdaten::GristDauerauftrag& dauerauftrag, std::int32_t year);
 

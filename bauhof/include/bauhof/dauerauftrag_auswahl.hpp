@@ -54,6 +54,10 @@ DauerauftragScan scan_dauerauftraege(
 // throws the general error value for the first such one.
 void refuse_unrecognisable_dauerauftraege(const std::vector<ChosenDauerauftrag>& chosen);
 
+// A standing order to create whose budget line or name holds a text that OpenProject's database
+// cannot store: throws the general error value for the first one (see storable_texts.hpp).
+void refuse_unstorable_dauerauftraege(const std::vector<ChosenDauerauftrag>& chosen);
+
 // Creates the chosen standing orders' work packages of `year` in order; the first failure ends
 // it with what was created before kept. The handle needs its database.
 void create_dauerauftraege(ProjektHandle& projekt, std::vector<ChosenDauerauftrag> chosen,

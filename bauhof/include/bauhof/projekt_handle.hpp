@@ -36,6 +36,17 @@ class ProjektHandle {
   // SubsystemError and keeps the earlier connection.
   void connect_database(const werkmolch_openproject_db::OpenProjectDbConfig& config);
 
+  // The key of the session advisory lock that every run changing OpenProject holds ("werkmolc"
+  // in ASCII): one key for all of them, since all change the same OpenProject.
+  static constexpr std::int64_t kChangeLockKey = 0x7765726b6d6f6c63;
+
+  // Takes the change lock, which a run holds from before it reads the state it plans its changes
+  // from to its end (the connection's end releases it), so that two runs never plan from the
+  // same state and write the same change twice. Held by another session: the general error
+  // value "Another run is changing OpenProject: ..." that names the key as pg_locks shows it.
+  // Without a database MissingDatabase; a failed statement is a SubsystemError.
+  void lock_changes() const;
+
   // The values of the field "Haushaltsstelle" as the project's form offers them, in no
   // particular order.
   std::vector<Haushaltsstelle> haushaltsstellen() const;
@@ -52,8 +63,9 @@ class ProjektHandle {
   // Finds the activity by `old`'s text alone and gives it `new_activity`'s text and flag.
   void update_taetigkeit(Taetigkeit old, Taetigkeit new_activity) const;
 
-  // The standing orders among the project's work packages, in their order, read page by page;
-  // with a year only those of that year. A failed page is an OpenProjectError.
+  // The standing orders among the project's work packages, open and closed, in their order,
+  // read page by page; with a year only those of that year. A failed page is an
+  // OpenProjectError.
   std::vector<ParsedDauerauftrag> existing_dauerauftraege(std::uint64_t project_id,
                                                           std::optional<std::int32_t> year) const;
   // Creates the standing order's work package of `year` in the project: the body of

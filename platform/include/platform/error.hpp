@@ -29,7 +29,7 @@ class ComponentError : public std::exception {
 };
 
 // The general error value: the one currency in which a subcommand hands a failure back to the
-// main task. It is also a component error itself, so it can stand as the cause of another one
+// `run_main`. It is also a component error itself, so it can stand as the cause of another one
 // (its text form is then the message alone; its own causes continue the chain).
 class Error : public ComponentError {
  public:

@@ -35,8 +35,8 @@ struct HttpRequest {
   std::optional<std::string> bearer_token;
 };
 
-// The final answer after redirects: status, header fields with their names as received, the
-// body bytes unchanged, and the URL that answered.
+// The final answer (after the redirects that are followed): status, header fields with their
+// names as received, the body bytes unchanged, and the URL that answered.
 struct HttpResponse {
   HttpStatus status = 0;
   HttpHeaders headers;
@@ -80,8 +80,9 @@ struct HttpClientOptions {
 };
 
 // HTTP/1.1 and HTTP/2 client on libcurl. One client holds one connection cache and reuses its
-// connections for every request (keep-alive), follows up to 10 redirects (the Authorization
-// header is not passed on to another host) and verifies TLS peers and host names with OpenSSL.
+// connections for every request (keep-alive) and verifies TLS peers and host names with OpenSSL.
+// It follows up to 10 redirects of a HEAD or a GET without body (the Authorization header is not
+// passed on to another host); any other request is sent once, and a redirect is its answer.
 // Trust roots: the file named by SSL_CERT_FILE in place of the system CA bundle, the directory
 // named by SSL_CERT_DIR in place of /etc/ssl/certs, each when set (read at construction).
 // `send` may be called from any thread; requests through one client run one at a time. Nothing

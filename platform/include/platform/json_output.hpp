@@ -15,7 +15,8 @@ void print_json_stdout(const nlohmann::json& value);
 
 // The same for a value kept as its text: printed byte for byte as its held value would be (the
 // members of every object in ascending byte order of their names; of a name given twice, the
-// later member), without building the held value.
+// later member), without building the held value; but every integer keeps the digits the text
+// gave it, also beyond 64 bits and "-0", which a held value holds as doubles.
 void print_json_stdout(const json::ValueText& value);
 
 // Writes the indented text of `value` (without the final line break) into `out`; false when

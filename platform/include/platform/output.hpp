@@ -11,7 +11,7 @@ namespace platform {
 void print_stdout(std::string_view text);
 
 // The value an explicit stop throws: it unwinds the subcommand (so open connections and files
-// are released) up to the main task, which alone turns it into the error line and status 1
+// are released) up to `run_main`, which alone turns it into the error line and status 1
 // through finish(). It is deliberately no std::exception and no component error, so no
 // handler for errors inside a subcommand can take it for one.
 class ExplicitStop {
@@ -32,7 +32,7 @@ class ExplicitStop {
 };
 
 // Ends the run with `message` at level error under `target` and exit status 1: throws the
-// ExplicitStop that the main task finishes. Nothing further is printed.
+// ExplicitStop that `run_main` finishes. Nothing further is printed.
 [[noreturn]] void explicit_stop(std::string_view target, std::string_view message);
 
 }  // namespace platform

@@ -70,11 +70,14 @@ class Url {
   friend class UrlParts;
 };
 
-// `text` with the password of its user information written as "***"
+// `text` with the password of every user information in it written as "***"
 // ("https://user:secret@host/" gives "https://user:***@host/"); the user name stays. Wherever a
 // URL is logged or put into an error text, it goes through here, so that a password written into
-// a configured URL is shown nowhere. Works on any text (an unparsed one, or curl's effective
-// URL): only the part between "://" and the next "/", "?" or "#" is looked at.
+// a configured URL is shown nowhere. Works on any text (an unparsed one, curl's effective URL or
+// its error text): the authority after each "//" is looked at (up to the next "/", "?" or "#"),
+// and so is a word (up to a blank) with an "@" but without "//", whose password is what stands
+// between its first ":" and that "@" ("user:secret@proxy:3128", a proxy written without
+// scheme).
 std::string url_text_for_display(std::string_view text);
 
 // JSON form: a string holding an absolute URL. Another kind fails with "invalid type";

@@ -3,6 +3,7 @@
 #include "cmd/basisdaten.hpp"
 #include "config.hpp"
 
+#include <bauhof/dauerauftrag.hpp>
 #include <bauhof/dauerauftrag_auswahl.hpp>
 #include <bauhof/projekt_handle.hpp>
 #include <platform/log.hpp>
@@ -19,23 +20,31 @@ constexpr const char* kTarget = "werkmolch_cli::cmd::create_dauerauftraege";
 
 using bauhof_basisdaten::GristDauerauftrag;
 
+// The database was connected at the start of the run, when there is a section for it.
 void create(bauhof::ProjektHandle& projekt, const Config& config,
             std::vector<bauhof::ChosenDauerauftrag> chosen, std::int32_t year) {
   if (!config.openproject_db) {
     platform::explicit_stop(kTarget,
                             "A database configuration is required to apply these changes.");
   }
-  projekt.connect_database(*config.openproject_db);
   bauhof::create_dauerauftraege(projekt, std::move(chosen), year);
 }
 
 }  // namespace
 
 void run(const Config& config, const Arguments& arguments) {
+  bauhof::refuse_year_out_of_range(arguments.year);
   auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
   const auto basisdaten = basisdaten_handle(config);
-  const bauhof::ProjectMap projects = bauhof::project_map(openproject);
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, 0, config.bauhof);
+  // The projects and their standing orders are read under the lock that keeps other changing
+  // runs out. Without a database section nothing can be created: such a run stops further on
+  // if there is something to create.
+  if (arguments.apply && config.openproject_db) {
+    projekt.connect_database(*config.openproject_db);
+    projekt.lock_changes();
+  }
+  const bauhof::ProjectMap projects = bauhof::project_map(projekt.openproject());
 
   auto dauerauftraege = werkmolch_grist::rows_as(basisdaten.dauerauftraege(),
                                                  [](GristDauerauftrag row) { return row; });
@@ -43,6 +52,7 @@ void run(const Config& config, const Arguments& arguments) {
   auto result = bauhof::scan_dauerauftraege(std::move(dauerauftraege), projects, existing,
                                             arguments.year, arguments.limit, kTarget);
   bauhof::refuse_unrecognisable_dauerauftraege(result.chosen);
+  bauhof::refuse_unstorable_dauerauftraege(result.chosen);
   const std::size_t to_create = result.chosen.size();
 
   if (!arguments.apply) {

@@ -10,7 +10,7 @@
 namespace werkmolch_cli::cmd::fetch_unified_auftraege {
 
 // A Grist or template error ends the subcommand as it is (its text and causes, no context of
-// ours): the main task turns any component error into the general error value.
+// ours): `run_main` turns any component error into the general error value.
 void run(const Config& config, const Arguments& args) {
   const auto basisdaten = basisdaten_handle(config);
   // Everything is read and rendered before the output is touched, so a failed read leaves an

@@ -9,6 +9,7 @@
 #include <werkmolch_openproject/custom_field_lookup.hpp>
 #include <werkmolch_openproject/handle.hpp>
 #include <werkmolch_openproject/link.hpp>
+#include <werkmolch_openproject/work_package_type.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kTarget = "werkmolch_cli::cmd::list_custom_field_values";
 // The work-package type whose form names the custom fields.
-constexpr const char* kWorkPackageTypeHref = "/api/v3/types/1";
+using werkmolch_openproject::kWorkPackageTypeHref;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <bauhof/haushaltsstelle.hpp>
 #include <bauhof/projekt_handle.hpp>
+#include <bauhof/storable_texts.hpp>
 #include <bauhof_basisdaten/handle.hpp>
 #include <listdiff/list_diff.hpp>
 #include <platform/log.hpp>
@@ -47,9 +48,17 @@ std::uint64_t apply(const bauhof::ProjektHandle& projekt,
 void run(const Config& config, const sync::Arguments& arguments) {
   auto [openproject, basisdaten, project_id] = sync::start(config, arguments, kTarget);
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, project_id, config.bauhof);
+  // Changes are planned from a state that no other run changes meanwhile. Without a database
+  // section nothing can be written: the run shows the difference and stops below.
+  if (arguments.apply && config.openproject_db) {
+    projekt.connect_database(*config.openproject_db);
+    projekt.lock_changes();
+  }
 
   const auto old_list = projekt.haushaltsstellen();
-  const auto new_list = bauhof::wanted_haushaltsstellen(basisdaten.haushaltsstellen());
+  auto rows = basisdaten.haushaltsstellen();
+  bauhof::refuse_unstorable_texts(rows);
+  const auto new_list = bauhof::wanted_haushaltsstellen(std::move(rows));
   refuse_shared_key(new_list, "Haushaltsstellen");
   const auto diff = listdiff::list_diff(old_list, new_list);
   print_diff(diff);
@@ -60,7 +69,6 @@ void run(const Config& config, const sync::Arguments& arguments) {
     platform::explicit_stop(kTarget,
                             "A database configuration is required to apply these changes.");
   }
-  projekt.connect_database(*config.openproject_db);
   const std::uint64_t applied = apply(projekt, diff, project_id);
   if (applied > 0) {
     LOG_INFO(kTarget,

@@ -7,6 +7,7 @@
 #include "config.hpp"
 
 #include <bauhof/projekt_handle.hpp>
+#include <bauhof/storable_texts.hpp>
 #include <bauhof/taetigkeit.hpp>
 #include <bauhof_basisdaten/handle.hpp>
 #include <listdiff/list_diff.hpp>
@@ -46,10 +47,15 @@ void run(const Config& config, const sync::Arguments& arguments) {
   auto db = werkmolch_openproject_db::OpenProjectDbHandle::connect(*config.openproject_db);
   const bauhof::ProjektHandle projekt(std::move(openproject), std::move(db), project_id,
                                       config.bauhof);
+  // Changes are planned from a state that no other run changes meanwhile; a dry run reads only.
+  if (arguments.apply) {
+    projekt.lock_changes();
+  }
 
   const auto old_list = projekt.taetigkeiten();
-  const auto new_list =
-      werkmolch_grist::rows_as(basisdaten.taetigkeiten(), &Taetigkeit::from_grist);
+  auto rows = basisdaten.taetigkeiten();
+  bauhof::refuse_unstorable_texts(rows);
+  const auto new_list = werkmolch_grist::rows_as(std::move(rows), &Taetigkeit::from_grist);
   refuse_shared_key(new_list, "Taetigkeiten");
   const auto diff = listdiff::list_diff(old_list, new_list);
   LOG_DEBUG(kTarget, "Neu: {}", platform::debug_list(new_list).one_line());

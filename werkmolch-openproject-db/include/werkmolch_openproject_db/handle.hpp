@@ -14,13 +14,13 @@
 
 namespace werkmolch_openproject_db {
 
-// One connection to OpenProject's PostgreSQL database and the six fixed statements werkmolch-cli
+// One connection to OpenProject's PostgreSQL database, the six fixed statements werkmolch-cli
 // runs on its tables `enumerations` (time-entry activities) and `custom_options` (values of list
-// custom fields). Each operation sends one statement, with every value bound as a parameter, as
-// a transaction of its own: a failed statement has changed nothing. Failures throw
-// platform::Error with the operation's text ("In function ...") over the client's error; a
-// column of an answer that cannot be read as its type (NULL included) throws "error retrieving
-// column <index>: <the client's text>" on its own.
+// custom fields), and the session advisory lock that keeps two changing runs apart. Each operation
+// sends one statement, with every value bound as a parameter, as a transaction of its own: a failed
+// statement has changed nothing. Failures throw platform::Error with the operation's text ("In
+// function ...") over the client's error; a column of an answer that cannot be read as its type
+// (NULL included) throws "error retrieving column <index>: <the client's text>" on its own.
 //
 // The program runs no background task, so the end of the connection is noticed in one of two
 // places: when the handle is released (it logs "Database connection closed.") or when a
@@ -63,6 +63,12 @@ class OpenProjectDbHandle {
   // The id of some option of `field` whose value begins with `prefix`, taken literally.
   std::optional<std::int64_t> get_custom_option_id_by_prefix(
       werkmolch_openproject::CustomField field, std::string_view prefix) const;
+
+  // Takes the session advisory lock `key` (SELECT pg_try_advisory_lock), false when another
+  // session holds it. Taken, it is held until the connection ends: the session, not the
+  // statement's transaction, owns it. pg_locks shows it as locktype "advisory" with classid the
+  // key's high 32 bits, objid its low 32 bits and objsubid 1.
+  bool try_advisory_lock(std::int64_t key) const;
 
  private:
   struct Connection;

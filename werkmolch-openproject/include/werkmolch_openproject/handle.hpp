@@ -98,8 +98,13 @@ class OpenProjectHandle {
   // One page of the projects collection (GET projects?offset=<page>).
   OpenProjectCollection<OpenProjectProject> projects(std::uint64_t page) const;
   // One page of a project's work packages (GET projects/<id>/work_packages?offset=<page>).
+  // Without filters the server applies its default one: open work packages only.
   OpenProjectCollection<OpenProjectWorkPackage> work_packages(std::uint64_t project_id,
                                                               std::uint64_t page) const;
+  // The same page with closed work packages too: the empty filter list "[]" replaces the
+  // server's default (GET projects/<id>/work_packages?offset=<page>&filters=%5B%5D).
+  OpenProjectCollection<OpenProjectWorkPackage> work_packages_of_every_status(
+      std::uint64_t project_id, std::uint64_t page) const;
   // One page of the time entries matching all filter sets (GET time_entries?offset=..&filters=..).
   OpenProjectCollection<OpenProjectTimeEntry> time_entries(
       std::uint64_t page, const std::vector<OpenProjectFilterSet>& filters) const;

@@ -20,7 +20,7 @@ struct OpenProjectNewWorkPackage {
   std::optional<platform::CalendarDate> dueDate;
   OpenProjectWorkPackageLinks _links;
 
-  // A "WorkPackage" with the subject, type /api/v3/types/1, status /api/v3/statuses/1,
+  // A "WorkPackage" with the subject, the type `kWorkPackageTypeHref`, status /api/v3/statuses/1,
   // priority /api/v3/priorities/2, and nothing else set.
   static OpenProjectNewWorkPackage create(std::string subject);
 };
