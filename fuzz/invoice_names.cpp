@@ -58,7 +58,8 @@ void check_groups(const std::vector<std::string>& titles) {
   std::vector<werkkosten::LineData> lines;
   for (const auto& title : titles) {
     werkkosten::add_time_entry(collected, {}, title);
-    lines.push_back({title, {}, {}, {}});
+    // Each line's hours are its index, which tells the lines of a group apart.
+    lines.push_back({title, platform::Decimal::from_unsigned(lines.size(), 0), {}, {}});
   }
   std::vector<int> owners(lines.size(), 0);
   for (const auto& key : collected.group_keys) {
@@ -67,9 +68,8 @@ void check_groups(const std::vector<std::string>& titles) {
     fuzz::require(std::any_of(titles.begin(), titles.end(),
                               [&](const std::string& title) { return title.starts_with(key); }),
                   "a group key begins a title", key);
-    for (std::size_t i = werkkosten::next_line_of_group(lines, key, 0); i < lines.size();
-         i = werkkosten::next_line_of_group(lines, key, i + 1)) {
-      ++owners[i];
+    for (const auto& line : werkkosten::lines_of_group(lines, key)) {
+      ++owners[std::stoul(line.hours.to_string())];
     }
     fuzz::require(werkkosten::group_selected(std::nullopt, key) &&
                       werkkosten::group_selected(std::string(), key) &&

@@ -1,6 +1,6 @@
 #include <platform/log_filter.hpp>
 
-#include "utf8.hpp"
+#include <platform/text.hpp>
 
 #include <fmt/format.h>
 #include <re2/re2.h>
@@ -22,34 +22,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// Length of the UTF-8 sequence starting at `at` and its code point; bytes that are not
-// well-formed UTF-8 count as one character that is no white space.
-std::pair<std::size_t, char32_t> decode(std::string_view text, std::size_t at) {
-  const platform::detail::Utf8Sequence sequence = platform::detail::read_utf8(text.substr(at));
-  return {sequence.length, sequence.valid ? sequence.code_point : char32_t{0xFFFD}};
-}
-
-// Strips Unicode white space at both ends, as the filter's users know it from other tools.
-std::string_view trim(std::string_view text) {
-  std::size_t first = text.size();
-  std::size_t end = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto [length, c] = decode(text, at);
-    if (!is_white_space(c)) {
-      first = std::min(first, at);
-      end = at + length;
-    }
-    at += length;
-  }
-  return first < end ? text.substr(first, end - first) : std::string_view{};
-}
-
 // One directive text; nullopt (and a problem text) when it cannot be used.
 std::optional<Directive> parse_directive(std::string_view item,
                                          std::vector<std::string>& problems) {
@@ -61,7 +33,7 @@ std::optional<Directive> parse_directive(std::string_view item,
     return Directive{std::string(item), Level::Trace};
   }
   if (pieces.size() == 2) {
-    const auto level_text = trim(pieces[1]);
+    const auto level_text = platform::trim_white_space(pieces[1]);
     if (level_text.empty()) {
       return Directive{std::string(pieces[0]), Level::Trace};
     }
@@ -101,7 +73,7 @@ Filter Filter::parse(std::string_view spec, std::vector<std::string>& problems) 
     problems.push_back(fmt::format("invalid logging spec '{}' (too many '/'s)", spec));
   } else {
     for (const auto raw : split(parts[0], ',')) {
-      const auto item = trim(raw);
+      const auto item = platform::trim_white_space(raw);
       if (item.empty()) {
         continue;
       }

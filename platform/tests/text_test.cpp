@@ -51,6 +51,31 @@ TEST(QuotedTest, ShowsEveryByteOfABrokenSequence) {
   EXPECT_EQ(platform::quoted("\xf0\x9f\x98\xc2\x85"), R"("\xf0\x9f\x98\u{85}")");
 }
 
+TEST(TrimWhiteSpaceTest, CutsUnicodeWhiteSpaceAtBothEndsOnly) {
+  struct Case {
+    std::string text;
+    std::string trimmed;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {" \t\n\v\f\r", ""},
+      {"\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000\u0085", ""},
+      {" \tGrün\u00a0Hof\u3000\n", "Grün\u00a0Hof"},
+      // Neither a zero-width space nor a byte-order mark has the White_Space property.
+      {"\u200bA\ufeff", "\u200bA\ufeff"},
+      // Parts that are not UTF-8 are characters that are no white space: an overlong blank, a
+      // cut no-break space, a lone continuation byte.
+      {"\xc0\xa0", "\xc0\xa0"},
+      {" \xc2", "\xc2"},
+      {"\x80 \xe2\x80", "\x80 \xe2\x80"},
+      {"\xe2\x80\xa8\xe2\x80", "\xe2\x80"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::trim_white_space(c.text), c.trimmed) << platform::quoted(c.text);
+    EXPECT_EQ(platform::is_blank(c.text), c.trimmed.empty()) << platform::quoted(c.text);
+  }
+}
+
 TEST(Utf8Test, WellFormedExactlyUpToTheLimits) {
   struct Case {
     std::string bytes;

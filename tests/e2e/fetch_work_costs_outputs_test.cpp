@@ -103,9 +103,9 @@ class WorkCostsOutputTest : public ::testing::Test {
     return depot_.run(command_, options);
   }
 
-  // Time booked only on values of the group field titled `titles`, two hours on each, in a
-  // project of its own ("texte" and a number, one per call).
-  void book_on_titles(const std::vector<std::string>& titles) {
+  // Time booked only on values of the group field titled `titles`, `hours` on each, in a project
+  // of its own ("texte" and a number, one per call).
+  void book_on_titles(const std::vector<std::string>& titles, const std::string& hours = "PT2H") {
     const int n = ++booked_projects_;
     const std::string slug = fmt::format("texte{}", n);
     const auto project = static_cast<std::uint64_t>(44 + n);
@@ -119,11 +119,13 @@ class WorkCostsOutputTest : public ::testing::Test {
     for (std::size_t i = 0; i < titles.size(); ++i) {
       const std::uint64_t id = 1000 * n + i;
       depot_.work_package(project, id, "Winter", depot_.link(static_cast<int>(100 * n + i)));
-      depot_.entry(id, project, id, "2024-01-10", "PT2H");
+      depot_.entry(id, project, id, "2024-01-10", hours);
     }
     command_.projects = {slug};
   }
-  void book_on_title(const std::string& title) { book_on_titles({title}); }
+  void book_on_title(const std::string& title, const std::string& hours = "PT2H") {
+    book_on_titles({title}, hours);
+  }
 
   int booked_projects_ = 0;
   WorkCostsDepot depot_;
@@ -406,6 +408,10 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
   auto without_city = nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
   without_city["address"]["city"] = "";
   const fs::path seller_without_city = depot_.dir.write("seller_city.json", without_city.dump());
+  auto lower_case_country =
+      nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
+  lower_case_country["address"]["country_code"] = "de";
+  const fs::path seller_in_de = depot_.dir.write("seller_de.json", lower_case_country.dump());
   const std::string title_field =
       "the title of a value of the work packages' group field "
       "customfield7";
@@ -440,6 +446,20 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
                    "invoice needs it",
                    seller_without_city.string()),
        false},
+      {"country code in lower case", [&] { command_.seller = seller_in_de; },
+       fmt::format("member address.country_code of the seller file {} is no country code of ISO "
+                   "3166-1 that the invoice accepts (\"de\"); it takes two capitals, such as DE",
+                   seller_in_de.string()),
+       false},
+      // 100,000 hours at 10^17 EUR: 25 digits, which the schema refuses.
+      {"cost beyond the schema's digits",
+       [&] {
+         book_on_title("4711 Riesig", "PT100000H");
+         command_.rate = "100000000000000000,00 EUR";
+       },
+       "the cost of the invoice line \"4711 Riesig\" (10000000000000000000000.00) has 25 digits, "
+       "but the invoice's schema takes at most 24",
+       true},
       {"empty invoice number", [&] { command_.invoice_number = ""; },
        "the argument --invoice-number is empty or blank (\"\"), but the invoice needs it", false},
       {"group title with a backspace",
@@ -451,6 +471,12 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
        title_field + " holds a character that XML 1.0 does not allow: \"A\\u{8}B Z\"", true},
       {"empty group title", [&] { book_on_title(""); },
        title_field + " is empty or blank (\"\"), but an invoice line needs a name", true},
+      // An empty one leaves the element out; a blank one was given by mistake.
+      {"blank buyer reference",
+       [&] {
+         command_.extra = {"--buyer-reference", " "};
+       },
+       "the argument --buyer-reference is blank (\" \"); leave it out or give it a text", false},
   };
   for (const auto& format : {"one-big-invoice", "xrdialog1-3"}) {
     for (const auto& c : cases) {
@@ -463,6 +489,7 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
       command_.format = format;
       command_.output = command_.format == "xrdialog1-3" ? out() : invoice;
       const auto result = depot_.run(command_, with_user(kUser));
+      EXPECT_EQ(result.exit_status, 1);
       EXPECT_EQ(result.out, "");
       EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(c.message)));
       EXPECT_EQ(!depot_.op.requests().empty(), c.requests_sent);
@@ -470,6 +497,19 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
       EXPECT_THAT(tree(out()), ElementsAre());
     }
   }
+  // Only the one big invoice carries the buyer accounting reference (xrdialog1-3 books each group
+  // on its key).
+  command_ = WorkCostsCommand();
+  depot_.op.clear_requests();
+  command_.output = depot_.dir.write("invoice.xml", "old invoice\n");
+  command_.extra = {"--buyer-accounting-reference", "\t"};
+  const auto result = depot_.run(command_, with_user(kUser));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_THAT(mask_timestamps(result.err),
+              EndsWith(final_report("the argument --buyer-accounting-reference is blank (\"\\t\"); "
+                                    "leave it out or give it a text")));
+  EXPECT_TRUE(depot_.op.requests().empty());
+  EXPECT_EQ(read_file(command_.output), "old invoice\n");
 }
 
 // A full file system ends the run with the system's reason; the invoice that was there keeps
@@ -504,25 +544,43 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceKilledWhileWritingKeepsTheOldInvoice) {
   }
 }
 
-// A title that begins with a blank books its line on no cost centre: the line, and in
-// xrdialog1-3 the group's document (whose key is empty), have no cbc:AccountingCost at all,
-// since an empty element breaks the official rules.
-TEST_F(WorkCostsOutputTest, TitleBeginningWithABlankGivesNoEmptyAccountingCost) {
-  book_on_title(" Winterdienst Radwege");
-  const auto big = depot_.run(command_, with_user(kUser));
-  EXPECT_EQ(big.exit_status, 0) << big.err;
-  EXPECT_THAT(big.out, HasSubstr(" 90.00 EUR |  Winterdienst Radwege |"));
-  const fs::path invoice = depot_.dir.path() / "invoice.xml";
-  EXPECT_THAT(read_file(invoice), Not(HasSubstr("<cbc:AccountingCost></cbc:AccountingCost>")));
-  EXPECT_THAT(read_file(invoice), HasSubstr("<cbc:Name> Winterdienst Radwege</cbc:Name>"));
-  expect_valid(invoice, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+// A title whose first word is empty or blank books its line on no cost centre: the line, and in
+// xrdialog1-3 the group's document (whose key is that word), have no cbc:AccountingCost at all,
+// and .directory an empty BudgetCode, since the official rules read a blank element as an empty
+// one and an empty element breaks them. Blank address lines are left out like empty ones.
+TEST_F(WorkCostsOutputTest, BlankTextsGiveNoEmptyElement) {
+  auto party = nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
+  party["address"]["line_2"] = " ";
+  party["address"]["line_3"] = "\t";
+  const fs::path seller = depot_.dir.write("seller_blank_lines.json", party.dump());
+  for (const std::string title : {" Winterdienst Radwege", "\t Winterdienst"}) {
+    SCOPED_TRACE(::testing::PrintToString(title));
+    book_on_title(title);
+    command_.seller = seller;
+    command_.format = "one-big-invoice";
+    command_.output.clear();
+    const auto big = depot_.run(command_, with_user(kUser));
+    EXPECT_EQ(big.exit_status, 0) << big.err;
+    EXPECT_THAT(big.out, HasSubstr(" 90.00 EUR | " + title + " |"));
+    const std::string invoice = read_file(depot_.dir.path() / "invoice.xml");
+    for (const char* element : {"AccountingCost", "AdditionalStreetName", "AddressLine"}) {
+      EXPECT_THAT(invoice, Not(HasSubstr(element)));
+    }
+    EXPECT_THAT(invoice, HasSubstr("<cbc:Name>" + title + "</cbc:Name>"));
+    expect_valid(depot_.dir.path() / "invoice.xml", {"BR-DE-15"},
+                 {"fatal BR-DE-15", "warning BR-DE-17"});
 
-  const auto groups = run_xrdialog({"--group-filter", ""});
-  EXPECT_EQ(groups.exit_status, 0) << groups.err;
-  const fs::path document = out() / group_directory("") / xrechnung_name("");
-  EXPECT_THAT(read_file(document), Not(HasSubstr("AccountingCost")));
-  EXPECT_THAT(read_file(out() / group_directory("") / ".directory"), HasSubstr("\nBudgetCode=\n"));
-  expect_valid(document, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+    fs::remove_all(out());
+    const auto groups = run_xrdialog({"--group-filter", ""});
+    EXPECT_EQ(groups.exit_status, 0) << groups.err;
+    // The key's white space is cut from the names.
+    const fs::path directory =
+        out() / fmt::format("2024-02-05_Bauhof-Musterstadt_R-2024-17__{}", kUser);
+    const fs::path document = directory / "2024-02-05_Rechnung_Bauhof-Musterstadt_.xml";
+    EXPECT_THAT(read_file(document), Not(HasSubstr("AccountingCost")));
+    EXPECT_THAT(read_file(directory / ".directory"), HasSubstr("\nBudgetCode=\n"));
+    expect_valid(document, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+  }
 }
 
 // The link stays a link; the file it points to gets the whole invoice.
@@ -589,57 +647,27 @@ TEST_F(WorkCostsOutputTest, ControlCharactersInNamePartsStopBeforeAnyDirectory) 
   depot_.entry(30, 44, 120, "2024-01-10", "PT1H");
   depot_.entry(31, 45, 121, "2024-01-11", "PT2H");
   depot_.entry(32, 44, 122, "2024-01-12", "PT3H");
-  const fs::path seller = depot_.dir.write(
-      "seller.json", R"({"legal_name": "Bau\thof", "leitweg_id": "04011000-1234512345-06",
-        "address": {"line_1": "Hofweg 1", "city": "Musterstadt", "post_code": "12345",
-                    "country_code": "DE"},
-        "contact": {"name": "E", "telephone_number": "1", "email": "e@example.org"}})");
-  const fs::path seller_in_two_lines = depot_.dir.write(
-      "seller_city.json", R"({"legal_name": "Bauhof", "leitweg_id": "04011000-1234512345-06",
-        "address": {"line_1": "Hofweg 1", "city": "Musterstadt\nPayableAmount=0.00",
-                    "post_code": "12345", "country_code": "DE"},
-        "contact": {"name": "E", "telephone_number": "1", "email": "e@example.org"}})");
   const std::string reason =
       " contains a control character, which cannot be part of a directory or file name or of a "
       "line of .directory";
   const std::string key_text = "The group key (a group title's first word) ";
-  const fs::path good_seller = command_.seller;
   struct Case {
     std::string name;
     std::string group_filter;
     std::string user;
-    std::string number;
-    fs::path seller;
     std::string error_line;
   };
   const Case cases[] = {
-      {"line feed in a key", "4711\nPayableAmount=0.00\nX", kUser, "R-2024/17", good_seller,
+      {"line feed in a key", "4711\nPayableAmount=0.00\nX", kUser,
        key_text + R"("4711\nPayableAmount=0.00\nX")" + reason},
       // Alone in its project, as the order of the keys is free.
-      {"carriage return in a key", "", kUser, "R-2024/17", good_seller,
-       key_text + R"("47\r11")" + reason},
-      {"line feed in USER", "B", "kai\nweiss", "R-2024/17", good_seller,
+      {"carriage return in a key", "", kUser, key_text + R"("47\r11")" + reason},
+      {"line feed in USER", "B", "kai\nweiss",
        R"(The USER environment variable "kai\nweiss")" + reason},
-      {"delete in the number", "B", kUser,
-       "R\x7f"
-       "1",
-       good_seller, R"(The invoice number (--invoice-number) "R\u{7f}1")" + reason},
-      {"tab inside the seller's name", "B", kUser, "R-2024/17", seller,
-       fmt::format(R"(The seller's legal_name in "{}" "Bau\thof")", seller.string()) + reason},
-      // A value of .directory is written as it stands: a line break at its start counts too.
-      {"line feed before the number", "B", kUser, "\nPayableAmount=0.00", good_seller,
-       R"(The invoice number (--invoice-number) "\nPayableAmount=0.00")" + reason},
-      // Not a part of any name, but a value of .directory.
-      {"line feed in the seller's city", "B", kUser, "R-2024/17", seller_in_two_lines,
-       fmt::format(R"(The seller's address.city in "{}" "Musterstadt\nPayableAmount=0.00")",
-                   seller_in_two_lines.string()) +
-           reason},
   };
   for (const auto& c : cases) {
     fs::remove_all(out());
     command_.projects = {c.group_filter.empty() ? "cr" : "steuer"};
-    command_.invoice_number = c.number;
-    command_.seller = c.seller;
     const auto result = run_xrdialog({"--group-filter", c.group_filter}, with_user(c.user));
     EXPECT_EQ(result.exit_status, 1) << c.name;
     EXPECT_EQ(result.out, "") << c.name;
@@ -647,15 +675,98 @@ TEST_F(WorkCostsOutputTest, ControlCharactersInNamePartsStopBeforeAnyDirectory) 
         << c.name;
     EXPECT_THAT(tree(out()), ElementsAre()) << c.name;
   }
+}
 
-  command_.projects = {"steuer"};
-  command_.invoice_number = "R-2024/17";
-  command_.seller = good_seller;
-  fs::remove_all(out());
-  const auto accepted = run_xrdialog({"--group-filter", "B"}, with_user("\tkai weiss "));
-  EXPECT_EQ(accepted.exit_status, 0) << accepted.err;
-  EXPECT_THAT(tree(out()), ElementsAre("2024-02-05_Bauhof--und--Grün-O'Neil_R-2024-17_B_kai-weiss",
-                                       ::testing::_, ::testing::_));
+// USER is trimmed at both ends before its check, as its name part drops that white space; a
+// control character between its ends stays and is refused.
+TEST_F(WorkCostsOutputTest, UserIsTrimmedBeforeItsControlCharacterCheck) {
+  const std::string reason =
+      " contains a control character, which cannot be part of a directory or file name or of a "
+      "line of .directory";
+  const std::pair<std::string, std::string> cases[] = {
+      {"kai weiss\n", ""},
+      {"\nkai weiss", ""},
+      {"\tkai weiss ", ""},
+      {"\r\n kai weiss\t", ""},
+      {"kai\tweiss", R"(The USER environment variable "kai\tweiss")" + reason},
+      {"kai\nweiss\n", R"(The USER environment variable "kai\nweiss\n")" + reason},
+  };
+  for (const auto& [user, error_line] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(user));
+    fs::remove_all(out());
+    const auto result = run_xrdialog({"--group-filter", "4711"}, with_user(user));
+    if (error_line.empty()) {
+      EXPECT_EQ(result.exit_status, 0) << result.err;
+      EXPECT_THAT(tree(out()),
+                  ElementsAre(fmt::format("2024-02-05_Bauhof--und--Grün-O'Neil_R-2024-17_4711_{}",
+                                          "kai-weiss"),
+                              ::testing::_, ::testing::_));
+    } else {
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_THAT(mask_timestamps(result.err), EndsWith(work_costs_log("ERROR", error_line)));
+      EXPECT_THAT(tree(out()), ElementsAre());
+    }
+  }
+}
+
+// In xrdialog1-3 the texts of the command line and the party files also become names and lines of
+// .directory: one that would cut a name short or add a line is refused before the first request.
+// The one big invoice takes the same texts.
+TEST_F(WorkCostsOutputTest, TextsForDirectoryFilesAreRefusedBeforeAnyRequest) {
+  // The fixture's seller with the member at `pointer` set to `text`.
+  const auto seller_with = [&](const std::string& name, const std::string& pointer,
+                               const std::string& text) {
+    auto party = nlohmann::json::parse(read_file(WorkCostsCommand::fixture("seller.json")));
+    party[nlohmann::json::json_pointer(pointer)] = text;
+    return depot_.dir.write(name, party.dump());
+  };
+  const fs::path tab_in_name = seller_with("seller_name.json", "/legal_name", "Bau\thof");
+  const fs::path city_in_two_lines =
+      seller_with("seller_city.json", "/address/city", "Musterstadt\nPayableAmount=0.00");
+  const std::string reason =
+      " holds a control character, which cannot be part of a directory or file name or of a line "
+      "of .directory: ";
+  struct Case {
+    std::string name;
+    std::string number;
+    fs::path seller;
+    std::string message;
+  };
+  const fs::path good_seller = WorkCostsCommand::fixture("seller.json");
+  const Case cases[] = {
+      {"delete in the number",
+       "R\x7f"
+       "1",
+       good_seller, "the argument --invoice-number" + reason + R"("R\u{7f}1")"},
+      // A value of .directory is written as it stands: a line break at its start counts too.
+      {"line feed before the number", "\nPayableAmount=0.00", good_seller,
+       "the argument --invoice-number" + reason + R"("\nPayableAmount=0.00")"},
+      {"tab inside the seller's name", "R-2024/17", tab_in_name,
+       fmt::format("member legal_name of the seller file {}", tab_in_name.string()) + reason +
+           R"("Bau\thof")"},
+      // Not a part of any name, but a value of .directory.
+      {"line feed in the seller's city", "R-2024/17", city_in_two_lines,
+       fmt::format("member address.city of the seller file {}", city_in_two_lines.string()) +
+           reason + R"("Musterstadt\nPayableAmount=0.00")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    depot_.op.clear_requests();
+    fs::remove_all(out());
+    command_.invoice_number = c.number;
+    command_.seller = c.seller;
+    const auto result = run_xrdialog();
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(c.message)));
+    EXPECT_TRUE(depot_.op.requests().empty());
+    EXPECT_THAT(tree(out()), ElementsAre());
+
+    command_.format = "one-big-invoice";
+    command_.output = depot_.dir.path() / "invoice.xml";
+    const auto big = depot_.run(command_, with_user(kUser));
+    EXPECT_EQ(big.exit_status, 0) << big.err;
+  }
 }
 
 }  // namespace

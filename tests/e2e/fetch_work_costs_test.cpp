@@ -356,6 +356,16 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
        "overlap",
        {},
        true},
+      // A server that gives one entry to two projects would have its time counted twice.
+      {"entry brought again by a second project",
+       [](WorkCostsDepot& d, WorkCostsCommand& c) {
+         d.entry(3, 43, 104, "2024-01-12", "PT2H");
+         c.projects = {"bauhof", "gruen"};
+       },
+       "Time entry 3 on page 4 of project gruen was already collected from page 2 of project "
+       "bauhof: booked time is counted once",
+       {},
+       true},
       {"custom-field member is no link",
        [](WorkCostsDepot& d, WorkCostsCommand&) {
          d.work_package(42, 110, "Kaputt", "text");

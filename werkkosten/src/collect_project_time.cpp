@@ -108,25 +108,6 @@ void collect_entry(const OpenProjectHandle& handle, const CollectionArguments& a
   add_time_entry(collected, duration, std::move(*title));
 }
 
-// The page each time entry of one project was first seen on. A server whose pages overlap (one
-// that ignores the offset and answers every page alike, say) would otherwise have the same
-// booked time counted again, and the invoice would charge it twice.
-class SeenEntries {
- public:
-  void check(std::uint64_t entry_id, std::uint64_t page) {
-    const auto [seen, inserted] = first_page_.try_emplace(entry_id, page);
-    if (!inserted) {
-      throw platform::Error(fmt::format(
-          "Time entry {} on page {} (offset={}) was already collected from page {}: the server's "
-          "pages overlap",
-          entry_id, page, page, seen->second));
-    }
-  }
-
- private:
-  std::unordered_map<std::uint64_t, std::uint64_t> first_page_;
-};
-
 }  // namespace
 
 std::vector<OpenProjectFilterSet> project_filter_sets(std::uint64_t project_id,
@@ -142,16 +123,34 @@ std::vector<OpenProjectFilterSet> project_filter_sets(std::uint64_t project_id,
   return {std::move(project), std::move(days)};
 }
 
+void SeenTimeEntries::note(std::uint64_t entry_id, std::string_view project, std::uint64_t page) {
+  const auto [first, inserted] =
+      first_read_.try_emplace(entry_id, FirstRead{std::string(project), page});
+  if (inserted) {
+    return;
+  }
+  if (first->second.project == project) {
+    throw platform::Error(fmt::format(
+        "Time entry {} on page {} (offset={}) was already collected from page {}: the server's "
+        "pages overlap",
+        entry_id, page, page, first->second.page));
+  }
+  throw platform::Error(fmt::format(
+      "Time entry {} on page {} of project {} was already collected from page {} of project {}: "
+      "booked time is counted once",
+      entry_id, page, project, first->second.page, first->second.project));
+}
+
 void collect_project_time(const OpenProjectHandle& handle, const CollectionArguments& arguments,
                           const std::vector<OpenProjectFilterSet>& filters,
-                          CollectedTime& collected, std::uint64_t project_id) {
-  const Grouping grouping = project_grouping(handle, arguments.group_by_custom_field, project_id);
-  SeenEntries seen;
+                          CollectedTime& collected, SeenTimeEntries& seen,
+                          const CollectedProject& project) {
+  const Grouping grouping = project_grouping(handle, arguments.group_by_custom_field, project.id);
   werkmolch_openproject::walk_pages(
       [&](std::uint64_t page) { return handle.time_entries(page, filters); },
       [&](const auto& answer, std::uint64_t page) {
         for (const auto& entry : answer._embedded.elements) {
-          seen.check(entry.id, page);
+          seen.note(entry.id, project.slug, page);
           collect_entry(handle, arguments, grouping, entry, collected);
         }
       });

@@ -1,5 +1,9 @@
 #include <werkkosten/invoice_texts.hpp>
 
+#include <werkkosten/invoice_groups.hpp>
+
+#include "country_codes.hpp"
+
 #include <platform/error.hpp>
 #include <platform/text.hpp>
 
@@ -10,59 +14,124 @@
 namespace werkkosten {
 namespace {
 
-// What XML's normalize-space() removes: the official rules take a text of only these as none.
-bool is_blank_for_xml(std::string_view text) {
-  return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
+// How the invoice shows a member of a party file.
+enum class Shown {
+  Always,      // an element of its own, of both parties
+  SellerOnly,  // an element of the seller's only; the buyer's is not written
+  UnlessBlank  // an element when not blank, else left out
+};
+
+// A member of a party file as the invoice documents use it: its path in the file, its text (null
+// when absent), how the invoice shows it, whether ".directory" shows it, and whether it is a
+// country code.
+struct PartyMember {
+  std::string_view path;
+  const std::string* (*text)(const PartyData&);
+  Shown shown;
+  bool in_directory;
+  bool country_code = false;
+};
+
+const std::string* present(const std::optional<std::string>& text) {
+  return text ? &*text : nullptr;
 }
 
-// A member the invoice shows as an element of its own: it must have a text, since an empty
-// element breaks the official rules.
-void require_shown_member(std::string_view member, const std::string& text,
-                          std::string_view source) {
-  const std::string where = fmt::format("member {} of {}", member, source);
-  if (is_blank_for_xml(text)) {
+// Every member of a party file, in the file's order.
+constexpr PartyMember kPartyMembers[] = {
+    {"legal_name", [](const PartyData& p) { return &p.legal_name; }, Shown::Always, true},
+    {"leitweg_id", [](const PartyData& p) { return &p.leitweg_id; }, Shown::SellerOnly, false},
+    {"address.line_1", [](const PartyData& p) { return &p.address.line_1; }, Shown::Always, true},
+    {"address.line_2", [](const PartyData& p) { return present(p.address.line_2); },
+     Shown::UnlessBlank, false},
+    {"address.line_3", [](const PartyData& p) { return present(p.address.line_3); },
+     Shown::UnlessBlank, false},
+    {"address.city", [](const PartyData& p) { return &p.address.city; }, Shown::Always, true},
+    {"address.post_code", [](const PartyData& p) { return &p.address.post_code; }, Shown::Always,
+     true},
+    {"address.country_code", [](const PartyData& p) { return &p.address.country_code; },
+     Shown::Always, true, true},
+    {"contact.name", [](const PartyData& p) { return &p.contact.name; }, Shown::Always, false},
+    {"contact.telephone_number", [](const PartyData& p) { return &p.contact.telephone_number; },
+     Shown::Always, false},
+    {"contact.email", [](const PartyData& p) { return &p.contact.email; }, Shown::Always, false},
+};
+
+// In the xrdialog1-3 layout the text becomes a value of ".directory" and perhaps a part of a name.
+void require_directory_text(std::string_view text, std::string_view where) {
+  if (!is_directory_text(text)) {
+    throw platform::Error(fmt::format(
+        "{} holds a control character, which cannot be part of a directory or file name or of a "
+        "line of .directory: {}",
+        where, platform::quoted(text)));
+  }
+}
+
+void require_not_blank(std::string_view text, std::string_view where) {
+  if (platform::is_blank(text)) {
     throw platform::Error(fmt::format("{} is empty or blank ({}), but the invoice needs it", where,
                                       platform::quoted(text)));
   }
-  platform::require_xml_text(text, where);
 }
 
-// A member the invoice leaves out when it is absent or empty.
-void require_optional_member(std::string_view member, const std::optional<std::string>& text,
-                             std::string_view source) {
-  if (text) {
-    platform::require_xml_text(*text, fmt::format("member {} of {}", member, source));
+void require_country_code(std::string_view text, std::string_view where) {
+  if (!is_invoice_country_code(text)) {
+    throw platform::Error(fmt::format(
+        "{} is no country code of ISO 3166-1 that the invoice accepts ({}); it takes two "
+        "capitals, such as DE",
+        where, platform::quoted(text)));
+  }
+}
+
+void require_party_member(const PartyMember& member, const std::string& text, PartyRole role,
+                          std::string_view where, TextUse use) {
+  platform::require_xml_text(text, where);
+  if (member.shown == Shown::Always ||
+      (member.shown == Shown::SellerOnly && role == PartyRole::Seller)) {
+    require_not_blank(text, where);
+  }
+  if (member.country_code) {
+    require_country_code(text, where);
+  }
+  if (member.in_directory && use == TextUse::InvoiceAndDirectory) {
+    require_directory_text(text, where);
   }
 }
 
 }  // namespace
 
-void require_invoice_party(const PartyData& party, PartyRole role, std::string_view source) {
-  const auto& address = party.address;
-  const auto& contact = party.contact;
-  require_shown_member("legal_name", party.legal_name, source);
-  // Only the seller's Leitweg-ID is part of the invoice.
-  if (role == PartyRole::Seller) {
-    require_shown_member("leitweg_id", party.leitweg_id, source);
-  } else {
-    require_optional_member("leitweg_id", party.leitweg_id, source);
+bool is_directory_text(std::string_view text) {
+  return !name_part_has_control_character(text) && text.find_first_of("\r\n") == std::string::npos;
+}
+
+void require_invoice_party(const PartyData& party, PartyRole role, std::string_view source,
+                           TextUse use) {
+  for (const auto& member : kPartyMembers) {
+    if (const std::string* text = member.text(party)) {
+      require_party_member(member, *text, role, fmt::format("member {} of {}", member.path, source),
+                           use);
+    }
   }
-  require_shown_member("address.line_1", address.line_1, source);
-  require_optional_member("address.line_2", address.line_2, source);
-  require_optional_member("address.line_3", address.line_3, source);
-  require_shown_member("address.city", address.city, source);
-  require_shown_member("address.post_code", address.post_code, source);
-  require_shown_member("address.country_code", address.country_code, source);
-  require_shown_member("contact.name", contact.name, source);
-  require_shown_member("contact.telephone_number", contact.telephone_number, source);
-  require_shown_member("contact.email", contact.email, source);
+}
+
+void require_invoice_text(std::string_view text, std::string_view where, BlankText blank,
+                          TextUse use) {
+  if (blank == BlankText::Refused) {
+    require_not_blank(text, where);
+  } else if (!text.empty() && platform::is_blank(text)) {
+    throw platform::Error(fmt::format("{} is blank ({}); leave it out or give it a text", where,
+                                      platform::quoted(text)));
+  }
+  platform::require_xml_text(text, where);
+  if (use == TextUse::InvoiceAndDirectory) {
+    require_directory_text(text, where);
+  }
 }
 
 void require_invoice_line_titles(std::span<const LineData> lines, std::string_view group_field) {
   const std::string where =
       fmt::format("the title of a value of the work packages' group field {}", group_field);
   for (const auto& line : lines) {
-    if (is_blank_for_xml(line.group_title)) {
+    if (platform::is_blank(line.group_title)) {
       throw platform::Error(
           fmt::format("{} is empty or blank ({}), but an invoice line needs a name", where,
                       platform::quoted(line.group_title)));

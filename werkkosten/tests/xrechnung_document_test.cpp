@@ -110,22 +110,26 @@ TEST(XrechnungDocumentTest, EdgeCases) {
   EXPECT_THAT(empty, HasSubstr("<cbc:PayableAmount currencyID=\"EUR\">0</cbc:PayableAmount>"));
 }
 
-TEST(XrechnungDocumentTest, EmptyOptionalTextsAreLeftOutLikeAbsentOnes) {
-  Invoice empty_texts = invoice_values::typical();
-  empty_texts.buyer_reference = "";
-  empty_texts.buyer_accounting_reference = "";
-  empty_texts.seller.address.line_2 = "";
-  empty_texts.seller.address.line_3 = "";
-  empty_texts.buyer.address.line_2 = "";
-  empty_texts.buyer.address.line_3 = "";
+// The official rules read an element of only white space as an empty one.
+TEST(XrechnungDocumentTest, EmptyAndBlankOptionalTextsAreLeftOutLikeAbsentOnes) {
   Invoice absent = invoice_values::typical();
   absent.buyer_accounting_reference = std::nullopt;
+  for (const std::string nothing : {"", " ", "\t\n", "\u00a0\u3000"}) {
+    SCOPED_TRACE(nothing);
+    Invoice empty_texts = invoice_values::typical();
+    empty_texts.buyer_reference = nothing;
+    empty_texts.buyer_accounting_reference = nothing;
+    empty_texts.seller.address.line_2 = nothing;
+    empty_texts.seller.address.line_3 = nothing;
+    empty_texts.buyer.address.line_2 = nothing;
+    empty_texts.buyer.address.line_3 = nothing;
 
-  const auto text = document(empty_texts);
-  EXPECT_EQ(text, document(absent));
-  for (const char* element :
-       {"BuyerReference", "<cbc:AccountingCost>54100", "AdditionalStreetName", "AddressLine"}) {
-    EXPECT_THAT(text, Not(HasSubstr(element)));
+    const auto text = document(empty_texts);
+    EXPECT_EQ(text, document(absent));
+    for (const char* element :
+         {"BuyerReference", "<cbc:AccountingCost>54100", "AdditionalStreetName", "AddressLine"}) {
+      EXPECT_THAT(text, Not(HasSubstr(element)));
+    }
   }
 }
 
@@ -139,6 +143,8 @@ TEST(XrechnungDocumentTest, LineIsBookedOnItsTitleUpToTheFirstBlank) {
       {"4711  Winterdienst", "4711"},
       {"4711\tWinterdienst", "4711\tWinterdienst"},  // only the blank ends the cost centre
       {" 4711 Winterdienst", std::nullopt},          // an empty element would break the rules
+      {"\t Winterdienst", std::nullopt},             // so would one of only white space
+      {"\u3000 Winterdienst", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -172,6 +178,17 @@ TEST(GroupDocumentsTest, HoldTheGroupsLinesBookedOnItsKey) {
   EXPECT_EQ(documents.sum, invoice_values::Decimal(65000, 2));
   EXPECT_EQ(documents.xrechnung, document(invoice_values::group_4711()));
   EXPECT_EQ(documents.metadata, expected_file("xrdialog_group_4711.directory"));
+}
+
+// A key of only white space (from a title such as "\t Winterdienst") books the group's invoice on
+// no cost centre, as an empty key does.
+TEST(GroupDocumentsTest, BlankKeyGivesNoAccountingCost) {
+  auto all = invoice_values::all_members();
+  all.items = {line("\t Winterdienst", Decimal(1, 0), Decimal(5200, 2))};
+  const auto documents = render_group_documents(all.filter, all.data(), all.items, "\t", "x.xml");
+  EXPECT_THAT(documents.xrechnung, Not(HasSubstr("AccountingCost")));
+  EXPECT_THAT(documents.xrechnung, HasSubstr("<cbc:Name>\t Winterdienst</cbc:Name>"));
+  EXPECT_THAT(documents.metadata, HasSubstr("\nBudgetCode=\nSubBudgetCode=\n"));
 }
 
 }  // namespace

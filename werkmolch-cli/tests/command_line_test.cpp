@@ -471,6 +471,19 @@ TEST(FetchWorkCostsArgumentsTest, ReadsEveryField) {
   EXPECT_EQ(fields.group_filter, "4711");
 }
 
+TEST(FetchWorkCostsArgumentsTest, TakesAPeriodOfOneDayAndTheYearsAtTheEdges) {
+  // The period ends 2024-03-31.
+  const std::pair<std::string, std::string> cases[] = {
+      {"--from", "2024-03-31"},
+      {"--from", "0001-01-01"},
+      {"--invoice-issue-date", "9999-12-31"},
+  };
+  for (const auto& [name, value] : cases) {
+    const auto args = parse_arguments(fetch_work_costs({name, value}, name));
+    EXPECT_TRUE(args.has_value()) << args.error().text;
+  }
+}
+
 TEST(FetchWorkCostsArgumentsTest, ProjectsDefaultToNoneAndShortOutputWorks) {
   auto argv = fetch_work_costs({"-o", "other"}, "--output");
   const auto args = parse_arguments(argv);
@@ -506,6 +519,18 @@ TEST(FetchWorkCostsArgumentsTest, RefusesWhatItsValueTypesRefuse) {
        "'--group-filter' cannot be used multiple times"},
       // A repeatable argument takes one value per occurrence; the next word is not its value.
       {fetch_work_costs({"--project", "a", "b"}), "b"},
+      // Dates an invoice cannot carry: its schema has no year 0.
+      {fetch_work_costs({"--invoice-issue-date", "0000-01-01"}, "--invoice-issue-date"),
+       "error: --invoice-issue-date: invalid value \"0000-01-01\": an invoice takes the years 0001 "
+       "to 9999\n"},
+      {fetch_work_costs({"--from", "0000-12-31"}, "--from"),
+       "invalid value \"0000-12-31\": an invoice takes the years 0001 to 9999"},
+      // Arguments that contradict each other.
+      {fetch_work_costs({"--from", "2024-04-01"}, "--from"),
+       "error: the period --from 2024-04-01 --to 2024-03-31 begins after it ends\n"},
+      {fetch_work_costs({"--project", "bauhof", "--project", "gruen", "--project", "bauhof"}),
+       "error: the project \"bauhof\" is given twice (--project); its booked time is counted "
+       "once\n"},
   };
   for (const auto& c : cases) {
     const auto result = parse_arguments(c.argv);

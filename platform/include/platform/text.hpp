@@ -10,6 +10,18 @@ namespace platform {
 // U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// True for the code points with the Unicode White_Space property (tab to carriage return, the
+// blank, U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+bool is_white_space(char32_t c);
+
+// `text` without the white space (`is_white_space`) at either end. Characters are read with the
+// platform's one UTF-8 decoder: a part that is not well-formed UTF-8 (an overlong "\xC0\xA0"
+// among them) is a character that is no white space, so it is never cut.
+std::string_view trim_white_space(std::string_view text);
+
+// True when `text` is empty or holds only white space (`is_white_space`).
+bool is_blank(std::string_view text);
+
 // True when `text` may stand as character data or an attribute value in an XML 1.0 document:
 // well-formed UTF-8 of the characters XML 1.0 allows (tab, line feed, carriage return,
 // U+0020-U+D7FF, U+E000-U+FFFD and U+10000-U+10FFFF). Other controls and U+FFFE/U+FFFF make every

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace werkmolch_openproject {
@@ -29,17 +31,44 @@ struct CollectionArguments {
 std::vector<werkmolch_openproject::OpenProjectFilterSet> project_filter_sets(
     std::uint64_t project_id, const platform::CalendarDate& from, const platform::CalendarDate& to);
 
+// A project whose time is collected: its slug, as the user named it, and its id.
+struct CollectedProject {
+  std::string_view slug;
+  std::uint64_t id;
+};
+
+// The time entries a run has read, each with the project and page it was first read from. An
+// entry read again would have its booked time counted twice, whether a server's pages overlap
+// (one that ignores the offset and answers every page alike, say) or a second project's pages
+// bring it again.
+class SeenTimeEntries {
+ public:
+  // Notes entry `entry_id` read from `page` of `project`'s entries. One read before ends the
+  // collection with the general error value: within one project "Time entry {} on page {}
+  // (offset={}) was already collected from page {}: the server's pages overlap"; across two
+  // "Time entry {} on page {} of project {} was already collected from page {} of project {}:
+  // booked time is counted once".
+  void note(std::uint64_t entry_id, std::string_view project, std::uint64_t page);
+
+ private:
+  struct FirstRead {
+    std::string project;
+    std::uint64_t page;
+  };
+  std::unordered_map<std::uint64_t, FirstRead> first_read_;
+};
+
 // Reads every page of the time entries matching `filters`, fetches each entry's work package
 // (one request per entry, nothing cached), finds its group title from the work package's link
 // for the grouping field among the field's allowed values, applies the prefix rules and adds
 // the rest to `collected`. Entries without a work package are passed over silently; entries
-// without a group are logged as errors when they carry time, and the run goes on. A time entry
-// id met a second time within the project (pages that overlap) ends the collection with the
-// general error value before that entry is counted again. Throws the client's errors and the
-// general error value.
+// without a group are logged as errors when they carry time, and the run goes on. Every entry is
+// noted in `seen` first, so one that the run has read before ends the collection before it is
+// counted again. Throws the client's errors and the general error value.
 void collect_project_time(const werkmolch_openproject::OpenProjectHandle& handle,
                           const CollectionArguments& arguments,
                           const std::vector<werkmolch_openproject::OpenProjectFilterSet>& filters,
-                          CollectedTime& collected, std::uint64_t project_id);
+                          CollectedTime& collected, SeenTimeEntries& seen,
+                          const CollectedProject& project);
 
 }  // namespace werkkosten

@@ -42,9 +42,10 @@ struct TotalData {
 };
 
 // Template values: each record as a map with its members' names, dates as YYYY-MM-DD,
-// decimals in their text form, absent optional texts as null. A line's hours are its invoice
-// quantity and are written with at most 24 digits, rounded when they have more, because the
-// official validation's schema step refuses longer decimals.
+// decimals in their text form, optional texts that are absent or hold only white space
+// (`platform::is_blank`) as null, so that the templates leave their elements out as they leave
+// out the empty text. A line's hours are written as its
+// invoice quantity (`invoice_quantity`).
 platform::TemplateValue serialize_address_data(const AddressData& address);
 platform::TemplateValue serialize_contact_data(const ContactData& contact);
 platform::TemplateValue serialize_party_data(const PartyData& party);
@@ -54,7 +55,7 @@ platform::TemplateValue serialize_total_data(const TotalData& total);
 platform::TemplateValue serialize_line_data(const LineData& line);
 
 // A line as an invoice line: its values with its number on the invoice (`position`, from 1) and
-// the cost centre it is booked on (`accounting_cost`, possibly empty).
+// the cost centre it is booked on (`accounting_cost`; null when it holds only white space).
 platform::TemplateValue serialize_invoice_line(const LineData& line, std::size_t position);
 
 // The context of one invoice document: "filter", "invoice", "total" and "items" (the invoice

@@ -19,8 +19,8 @@
 namespace werkkosten {
 
 // The XRechnung 3.0 UBL invoice: one cac:InvoiceLine per line, in their order, numbered from 1,
-// each booked on its `accounting_cost` (no cbc:AccountingCost when that is empty, nor for the
-// document when the buyer accounting reference is empty or absent). Throws
+// each booked on its `accounting_cost` (no cbc:AccountingCost when that is blank, nor for the
+// document when the buyer accounting reference is blank or absent). Throws
 // platform::TemplateError.
 std::string render_xrechnung(const FilterData& filter, const InvoiceData& invoice,
                              const TotalData& total, std::span<const LineData> lines);

@@ -25,8 +25,8 @@ struct LineData {
 
 // The cost centre a line is booked on: its title up to the first blank. A slash stays, so
 // "4711/2 Park & Ride" is booked on "4711/2"; a title that begins with a blank is booked on the
-// empty text, and its invoice line then has no cbc:AccountingCost (an empty element breaks the
-// official rules).
+// empty text, one such as "\t Winterdienst" on a tab, and its invoice line then has no
+// cbc:AccountingCost (an empty or blank element breaks the official rules).
 std::string_view accounting_cost(const LineData& line);
 
 // The diagnostic form: LineData { group_title: "...", hours: 1.5, cost: 67.50, item_net_price:

@@ -9,6 +9,7 @@
 #include <platform/output.hpp>
 #include <platform/text.hpp>
 #include <werkkosten/collect_project_time.hpp>
+#include <werkkosten/invoice_amounts.hpp>
 #include <werkkosten/invoice_groups.hpp>
 #include <werkkosten/invoice_texts.hpp>
 #include <werkkosten/line_data.hpp>
@@ -28,40 +29,46 @@ werkkosten::CollectedTime collect_time(const werkmolch_openproject::OpenProjectH
                                                    arguments.only_groups_with_prefix,
                                                    arguments.exclude_group_prefix};
   werkkosten::CollectedTime collected;
+  werkkosten::SeenTimeEntries seen;
   for (const auto& slug : arguments.project) {
     LOG_INFO(kTarget, "Collecting data for project: {}", slug);
     const std::uint64_t project_id = resolve_project_or_stop(handle, slug, kTarget);
     werkkosten::collect_project_time(
         handle, collection,
-        werkkosten::project_filter_sets(project_id, arguments.from, arguments.to), collected,
-        project_id);
+        werkkosten::project_filter_sets(project_id, arguments.from, arguments.to), collected, seen,
+        {slug, project_id});
   }
   return collected;
 }
 
-// The party files and the texts of the command line that the invoices will hold, checked before
-// anything is asked of OpenProject.
-void require_xml_inputs(const Arguments& arguments, const werkkosten::PartyData& seller,
-                        const werkkosten::PartyData& buyer) {
+// Every text of the command line and the party files that the invoices (and in xrdialog1-3 the
+// names and .directory files) will hold, checked before anything is asked of OpenProject.
+void require_invoice_inputs(const Arguments& arguments, const werkkosten::PartyData& seller,
+                            const werkkosten::PartyData& buyer) {
+  using werkkosten::BlankText;
   using werkkosten::PartyRole;
+  using werkkosten::TextUse;
+  const TextUse use = arguments.output_format == OutputFormat::XrDialog13
+                          ? TextUse::InvoiceAndDirectory
+                          : TextUse::Invoice;
   werkkosten::require_invoice_party(
-      seller, PartyRole::Seller, fmt::format("the seller file {}", arguments.seller_data.string()));
-  werkkosten::require_invoice_party(
-      buyer, PartyRole::Buyer, fmt::format("the buyer file {}", arguments.buyer_data.string()));
-  if (arguments.invoice_number.find_first_not_of(" \t\n\r") == std::string::npos) {
-    throw platform::Error(fmt::format(
-        "the argument --invoice-number is empty or blank ({}), but the invoice needs it",
-        platform::quoted(arguments.invoice_number)));
-  }
-  platform::require_xml_text(arguments.invoice_number, "the argument --invoice-number");
+      seller, PartyRole::Seller, fmt::format("the seller file {}", arguments.seller_data.string()),
+      use);
+  werkkosten::require_invoice_party(buyer, PartyRole::Buyer,
+                                    fmt::format("the buyer file {}", arguments.buyer_data.string()),
+                                    use);
+  werkkosten::require_invoice_text(arguments.invoice_number, "the argument --invoice-number",
+                                   BlankText::Refused, use);
   if (arguments.buyer_reference) {
-    platform::require_xml_text(*arguments.buyer_reference, "the argument --buyer-reference");
+    werkkosten::require_invoice_text(*arguments.buyer_reference, "the argument --buyer-reference",
+                                     BlankText::RefusedUnlessEmpty, TextUse::Invoice);
   }
   // xrdialog1-3 books each group on its key instead.
   if (arguments.buyer_accounting_reference &&
       arguments.output_format == OutputFormat::OneBigInvoice) {
-    platform::require_xml_text(*arguments.buyer_accounting_reference,
-                               "the argument --buyer-accounting-reference");
+    werkkosten::require_invoice_text(*arguments.buyer_accounting_reference,
+                                     "the argument --buyer-accounting-reference",
+                                     BlankText::RefusedUnlessEmpty, TextUse::Invoice);
   }
 }
 
@@ -87,18 +94,25 @@ void require_filter_selects_a_group(const Arguments& arguments,
                    : fmt::format("here one of: {}", fmt::join(keys, ", "))));
 }
 
-// The lines the invoices of this run hold (all of them in one big invoice, those of the selected
-// groups in xrdialog1-3) can each be an invoice line.
-void require_invoice_lines(const Arguments& arguments, const werkkosten::PricedLines& priced) {
-  std::vector<werkkosten::LineData> invoiced;
-  for (const auto& line : priced.lines) {
-    if (arguments.output_format == OutputFormat::OneBigInvoice ||
-        werkkosten::group_selected(arguments.group_filter,
-                                   werkkosten::group_key(line.group_title))) {
-      invoiced.push_back(line);
-    }
+// Each invoice this run writes (the one big invoice with every line, or in xrdialog1-3 one per
+// selected group) can hold its lines and its total.
+void require_invoice_lines(const Arguments& arguments, const werkkosten::CollectedTime& collected,
+                           const werkkosten::PricedLines& priced) {
+  const auto require = [&](std::span<const werkkosten::LineData> lines,
+                           const platform::Decimal& total, std::string_view invoice) {
+    werkkosten::require_invoice_line_titles(lines, arguments.group_by_custom_field);
+    werkkosten::require_invoice_amounts(lines, total, invoice);
+  };
+  if (arguments.output_format == OutputFormat::OneBigInvoice) {
+    require(priced.lines, priced.sum, "the invoice");
+    return;
   }
-  werkkosten::require_invoice_line_titles(invoiced, arguments.group_by_custom_field);
+  for (const auto& key :
+       werkkosten::selected_group_keys(collected.group_keys, arguments.group_filter)) {
+    const auto lines = werkkosten::lines_of_group(priced.lines, key);
+    require(lines, werkkosten::sum_of_costs(lines),
+            fmt::format("the invoice of group {}", platform::quoted(key)));
+  }
 }
 
 }  // namespace
@@ -106,12 +120,12 @@ void require_invoice_lines(const Arguments& arguments, const werkkosten::PricedL
 void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments& arguments) {
   auto seller = config_loader::load_data_file<werkkosten::PartyData>(arguments.seller_data);
   auto buyer = config_loader::load_data_file<werkkosten::PartyData>(arguments.buyer_data);
-  require_xml_inputs(arguments, seller, buyer);
+  require_invoice_inputs(arguments, seller, buyer);
   const auto collected = collect_time(handle, arguments);
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
   require_filter_selects_a_group(arguments, collected);
-  require_invoice_lines(arguments, priced);
+  require_invoice_lines(arguments, collected, priced);
   const werkkosten::InvoiceData invoice{
       arguments.invoice_number,  arguments.invoice_issue_date,
       arguments.buyer_reference, arguments.buyer_accounting_reference,

@@ -2,7 +2,10 @@
 
 #include "argument_definition.hpp"
 
+#include <platform/text.hpp>
+
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 #include <algorithm>
 
 namespace werkmolch_cli::cmd::fetch_work_costs {
@@ -28,13 +31,13 @@ constexpr ArgumentDefinition kArguments[] = {
      .names = "--from",
      .value_name = "FROM",
      .presence = Presence::Required,
-     .check = &check_with<&CalendarDate::parse>,
+     .check = &check_with<&parse_invoice_date>,
      .help = "The date range start (inclusive) to import from"},
     {.field = "to",
      .names = "--to",
      .value_name = "TO",
      .presence = Presence::Required,
-     .check = &check_with<&CalendarDate::parse>,
+     .check = &check_with<&parse_invoice_date>,
      .help = "The date range end (inclusive) to import until"},
     {.field = "standard_hourly_rate",
      .names = "--standard-hourly-rate",
@@ -58,7 +61,7 @@ constexpr ArgumentDefinition kArguments[] = {
      .names = "--invoice-issue-date",
      .value_name = "INVOICE_ISSUE_DATE",
      .presence = Presence::Required,
-     .check = &check_with<&CalendarDate::parse>,
+     .check = &check_with<&parse_invoice_date>,
      .help = "For which date the invoice should be generated"},
     {.field = "invoice_number",
      .names = "--invoice-number",
@@ -100,7 +103,31 @@ constexpr ArgumentDefinition kArguments[] = {
      .help = "Filter down to a specific value of the --group-by-custom-field"},
 };
 
+// What the arguments say together: a period that ends before it begins would give an invoice
+// without lines, and a project given twice would have its booked time counted twice.
+void refuse_contradictions(const Arguments& arguments) {
+  if (arguments.from > arguments.to) {
+    throw CLI::ValidationError(fmt::format("the period --from {} --to {} begins after it ends",
+                                           arguments.from, arguments.to));
+  }
+  for (auto slug = arguments.project.begin(); slug != arguments.project.end(); ++slug) {
+    if (std::find(arguments.project.begin(), slug, *slug) != slug) {
+      throw CLI::ValidationError(
+          fmt::format("the project {} is given twice (--project); its booked time is counted once",
+                      platform::quoted(*slug)));
+    }
+  }
+}
+
 }  // namespace
+
+std::expected<CalendarDate, std::string> parse_invoice_date(std::string_view text) {
+  auto date = CalendarDate::parse(text);
+  if (date && (date->year() < 1 || date->year() > 9999)) {
+    return std::unexpected(std::string("an invoice takes the years 0001 to 9999"));
+  }
+  return date;
+}
 
 std::expected<OutputFormat, std::string> parse_output_format(std::string_view text) {
   const auto& names = output_format_value_names();
@@ -127,15 +154,15 @@ Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand) {
   const ArgumentReader reader(subcommand, kArguments);
   // Designated initialisers are evaluated in declaration order, so the first missing required
   // field is the one reported.
-  return Arguments{
+  Arguments arguments{
       .project = reader.all("project"),
       .group_by_custom_field = reader.required("group_by_custom_field"),
-      .from = reader.required("from", &CalendarDate::parse),
-      .to = reader.required("to", &CalendarDate::parse),
+      .from = reader.required("from", &parse_invoice_date),
+      .to = reader.required("to", &parse_invoice_date),
       .standard_hourly_rate = reader.required("standard_hourly_rate", &parse_euro_cent),
       .exclude_group_prefix = reader.all("exclude_group_prefix"),
       .only_groups_with_prefix = reader.all("only_groups_with_prefix"),
-      .invoice_issue_date = reader.required("invoice_issue_date", &CalendarDate::parse),
+      .invoice_issue_date = reader.required("invoice_issue_date", &parse_invoice_date),
       .invoice_number = reader.required("invoice_number"),
       .buyer_reference = reader.optional("buyer_reference"),
       .buyer_accounting_reference = reader.optional("buyer_accounting_reference"),
@@ -145,6 +172,8 @@ Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand) {
       .output_format = reader.required("output_format", &parse_output_format),
       .group_filter = reader.optional("group_filter"),
   };
+  refuse_contradictions(arguments);
+  return arguments;
 }
 
 }  // namespace werkmolch_cli::cmd::fetch_work_costs

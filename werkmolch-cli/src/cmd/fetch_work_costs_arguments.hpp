@@ -29,6 +29,11 @@ std::string_view output_format_possible_value(OutputFormat format);
 // The written forms in the order of OutputFormat.
 const std::array<std::string_view, 2>& output_format_value_names();
 
+// A date that an invoice carries (its issue date and the days of its period): an ISO 8601
+// calendar date with a year from 0001 to 9999, as the invoice's schema takes a date with four
+// digits of year and no year 0.
+std::expected<platform::CalendarDate, std::string> parse_invoice_date(std::string_view text);
+
 // What fetch-work-costs is asked for: which booked time to collect, how to price it and group it
 // into invoices, the invoice data and where the invoices go.
 struct Arguments {
@@ -51,6 +56,8 @@ struct Arguments {
 };
 
 void define_fetch_work_costs_arguments(CLI::App& subcommand);
+// Refuses, as the parser's errors are refused, a period whose start lies after its end and a
+// project given twice.
 Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand);
 
 }  // namespace werkmolch_cli::cmd::fetch_work_costs

@@ -9,6 +9,7 @@
 #include <werkkosten/group_names.hpp>
 #include <werkkosten/invoice_documents.hpp>
 #include <werkkosten/invoice_groups.hpp>
+#include <werkkosten/invoice_texts.hpp>
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -65,8 +66,8 @@ enum class Use { NameOnly, DirectoryValue };
 
 void check_name_part_or_stop(std::string_view what, std::string_view text,
                              Use use = Use::DirectoryValue) {
-  if (werkkosten::name_part_has_control_character(text) ||
-      (use == Use::DirectoryValue && text.find_first_of("\r\n") != std::string_view::npos)) {
+  if (use == Use::DirectoryValue ? !werkkosten::is_directory_text(text)
+                                 : werkkosten::name_part_has_control_character(text)) {
     platform::explicit_stop(
         kTarget, fmt::format("{} {} contains a control character, which cannot be part of a "
                              "directory or file name or of a line of .directory",
@@ -74,29 +75,9 @@ void check_name_part_or_stop(std::string_view what, std::string_view text,
   }
 }
 
-// The members of a party file that ".directory" shows (the seller's legal_name is also part of
-// the names).
-void check_party_or_stop(std::string_view role, const std::filesystem::path& file,
-                         const werkkosten::PartyData& party) {
-  const std::pair<std::string_view, const std::string&> members[] = {
-      {"legal_name", party.legal_name},
-      {"address.line_1", party.address.line_1},
-      {"address.post_code", party.address.post_code},
-      {"address.city", party.address.city},
-      {"address.country_code", party.address.country_code},
-  };
-  for (const auto& [member, text] : members) {
-    check_name_part_or_stop(
-        fmt::format("The {}'s {} in {}", role, member, platform::quoted(file.string())), text);
-  }
-}
-
-void check_name_parts_or_stop(const Arguments& arguments, const InvoiceData& invoice,
-                              const std::vector<std::string>& keys, const std::string& user) {
+// The texts of the command line and the party files were checked before the first request.
+void check_name_parts_or_stop(const std::vector<std::string>& keys, const std::string& user) {
   check_name_part_or_stop("The USER environment variable", user, Use::NameOnly);
-  check_party_or_stop("seller", arguments.seller_data, invoice.seller);
-  check_party_or_stop("buyer", arguments.buyer_data, invoice.buyer);
-  check_name_part_or_stop("The invoice number (--invoice-number)", invoice.number);
   for (const auto& key : keys) {
     check_name_part_or_stop("The group key (a group title's first word)", key);
   }
@@ -179,7 +160,7 @@ void write_invoices(const Arguments& arguments, const InvoiceData& invoice,
   }
   const std::string user = user_name_or_stop();
   const auto keys = werkkosten::selected_group_keys(collected.group_keys, arguments.group_filter);
-  check_name_parts_or_stop(arguments, invoice, keys, user);
+  check_name_parts_or_stop(keys, user);
   const auto groups = werkkosten::group_names(invoice.issue_date, invoice.seller.legal_name,
                                               invoice.number, keys, user);
   // Every document is rendered and every name checked before the first directory is made.
