@@ -101,6 +101,27 @@ Rows ScratchDatabase::query(const std::string& sql) const {
   return rows;
 }
 
+ScratchRole::ScratchRole() {
+  static std::atomic<int> counter{0};
+  name_ = fmt::format("test_role_{}_{}", getpid(), counter++);
+  password_ = fmt::format("pw-{}", name_);
+  admin_exec("postgres", fmt::format("CREATE ROLE {} LOGIN PASSWORD '{}'", name_, password_));
+}
+
+ScratchRole::~ScratchRole() {
+  try {
+    admin_exec("postgres", fmt::format("DROP ROLE IF EXISTS {}", name_));
+  } catch (...) {
+    // The cluster is thrown away at the end anyway.
+  }
+}
+
+std::string ScratchRole::config_json(const ScratchDatabase& db) const {
+  return fmt::format(
+      R"({{"database": "{}", "user": "{}", "password": "{}", "host": "127.0.0.1", "port": {}}})",
+      db.name(), name_, password_, Cluster::get().port);
+}
+
 struct HeldLock::Session {
   explicit Session(const std::string& database) : connection(admin_settings(database)) {}
   pqxx::connection connection;

@@ -48,6 +48,25 @@ class ScratchDatabase {
   std::string name_;
 };
 
+// A login role of its own with a password and no rights beyond what every role has, so that a
+// test can grant it exactly what a depot's database user gets. Declare it before the
+// ScratchDatabase it is granted rights on: the role can only be dropped once that database is.
+class ScratchRole {
+ public:
+  ScratchRole();
+  ~ScratchRole();
+  ScratchRole(const ScratchRole&) = delete;
+  ScratchRole& operator=(const ScratchRole&) = delete;
+
+  const std::string& name() const { return name_; }
+  // The `openproject_db` configuration section that logs in as this role on `db`, over TCP.
+  std::string config_json(const ScratchDatabase& db) const;
+
+ private:
+  std::string name_;
+  std::string password_;
+};
+
 // A lock taken by `sql` (say "SELECT ... FOR UPDATE") in an open transaction of a session of its
 // own, held until release() or the end of the object, as another user of the database would.
 class HeldLock {
