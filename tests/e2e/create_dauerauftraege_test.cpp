@@ -237,6 +237,13 @@ TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
                   final_report("Unable to find a project id that corresponds to the name "
                                "\"Unbekannt\""));
   }
+  // Without the database section, too, although the run chose something to create before.
+  const auto no_database =
+      depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"}, false);
+  EXPECT_EQ(no_database.exit_status, 1);
+  EXPECT_EQ(mask_timestamps(no_database.err),
+            kChoiceLines + final_report("Unable to find a project id that corresponds to the "
+                                        "name \"Unbekannt\""));
   EXPECT_THAT(posts(), IsEmpty());
 }
 

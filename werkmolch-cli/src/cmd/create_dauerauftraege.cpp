@@ -42,7 +42,8 @@ void run(const Config& config, const Arguments& arguments) {
       bauhof::existing_dauerauftrag_numbers(projekt, projects.ids, arguments.year);
   auto result = bauhof::scan_dauerauftraege(std::move(dauerauftraege), projects.by_name, existing,
                                             arguments.year, arguments.limit);
-  // A run that cannot create what it chose says so before it shows any of it.
+  // A run that cannot create what it chose says so before it shows any of it. A standing order
+  // whose project none bears fails the run as it fails a dry run.
   if (arguments.apply && !config.openproject_db && !result.chosen.empty() &&
       !result.unknown_project) {
     platform::explicit_stop(kTarget,
