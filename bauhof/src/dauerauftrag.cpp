@@ -66,6 +66,16 @@ void collect_existing_dauerauftrag_numbers(std::vector<ParsedDauerauftrag> found
   }
 }
 
+void refuse_unrecognisable_year(std::int32_t year) {
+  if (year < kFirstRecognisableYear || year > kLastRecognisableYear) {
+    throw platform::Error(
+        fmt::format("Not creating Dauerauftraege of the year {}: a year outside {} to {} keeps "
+                    "their work packages from being recognised, and every run would create them "
+                    "again",
+                    year, kFirstRecognisableYear, kLastRecognisableYear));
+  }
+}
+
 void refuse_year_out_of_range(std::int32_t year) {
   if (!platform::CalendarDate::from_ymd(year, 1, 1) ||
       !platform::CalendarDate::from_ymd(year, 12, 31)) {

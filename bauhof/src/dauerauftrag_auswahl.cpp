@@ -14,22 +14,28 @@ namespace bauhof {
 
 using bauhof_basisdaten::GristDauerauftrag;
 
-ProjectMap project_map(const werkmolch_openproject::OpenProjectHandle& openproject) {
-  ProjectMap projects;
+ProjectList list_projects(const werkmolch_openproject::OpenProjectHandle& openproject) {
+  ProjectList projects;
+  std::unordered_set<std::uint64_t> listed;
   werkmolch_openproject::walk_pages([&](std::uint64_t page) { return openproject.projects(page); },
                                     [&](const auto& answer, std::uint64_t) {
                                       for (const auto& project : answer._embedded.elements) {
-                                        projects.insert_or_assign(project.name, project.id);
+                                        projects.by_name.insert_or_assign(project.name, project.id);
+                                        // A project may come again on a later page when the
+                                        // listing shifts while it is read.
+                                        if (listed.insert(project.id).second) {
+                                          projects.ids.push_back(project.id);
+                                        }
                                       }
                                     });
   return projects;
 }
 
-std::unordered_set<std::uint64_t> existing_dauerauftrag_numbers(const ProjektHandle& projekt,
-                                                                const ProjectMap& projects,
-                                                                std::int32_t year) {
+std::unordered_set<std::uint64_t> existing_dauerauftrag_numbers(
+    const ProjektHandle& projekt, const std::vector<std::uint64_t>& project_ids,
+    std::int32_t year) {
   std::unordered_set<std::uint64_t> numbers;
-  for (const auto& [name, id] : projects) {
+  for (const std::uint64_t id : project_ids) {
     collect_existing_dauerauftrag_numbers(projekt.existing_dauerauftraege(id, year), numbers);
   }
   return numbers;
@@ -38,8 +44,7 @@ std::unordered_set<std::uint64_t> existing_dauerauftrag_numbers(const ProjektHan
 DauerauftragScan scan_dauerauftraege(std::vector<GristDauerauftrag> dauerauftraege,
                                      const ProjectMap& projects,
                                      const std::unordered_set<std::uint64_t>& existing,
-                                     std::int32_t year, std::optional<std::uint64_t> limit,
-                                     std::string_view log_target) {
+                                     std::int32_t year, std::optional<std::uint64_t> limit) {
   DauerauftragScan result;
   for (auto& dauerauftrag : dauerauftraege) {
     if (dauerauftrag.von_jahr > year || year > dauerauftrag.bis_jahr) {
@@ -47,24 +52,36 @@ DauerauftragScan scan_dauerauftraege(std::vector<GristDauerauftrag> dauerauftrae
     }
     const auto project = projects.find(dauerauftrag.projektzuordnung);
     if (project == projects.end()) {
-      throw platform::Error(
-          fmt::format("Unable to find a project id that corresponds to the name {}",
-                      platform::quoted(dauerauftrag.projektzuordnung)));
+      result.unknown_project = dauerauftrag.projektzuordnung;
+      break;
     }
     if (existing.contains(dauerauftrag.dauerauftrag_id)) {
-      LOG_INFO(log_target, "Dauerauftrag #{} already created", dauerauftrag.dauerauftrag_id);
+      result.decisions.push_back(
+          fmt::format("Dauerauftrag #{} already created", dauerauftrag.dauerauftrag_id));
       ++result.already_created;
     } else if (!limit || result.chosen.size() < *limit) {
-      LOG_INFO(log_target, "Will create in {} ({}): {}", platform::quoted(project->first),
-               project->second, bauhof_basisdaten::debug_form(dauerauftrag));
+      result.decisions.push_back(fmt::format("Will create in {} ({}): {}",
+                                             platform::quoted(project->first), project->second,
+                                             bauhof_basisdaten::debug_form(dauerauftrag)));
       result.chosen.push_back({project->second, std::move(dauerauftrag)});
     }
     if (limit && result.chosen.size() >= *limit) {
-      LOG_INFO(log_target, "Not creating more than {} because of --limit flag.", *limit);
+      result.decisions.push_back(
+          fmt::format("Not creating more than {} because of --limit flag.", *limit));
       break;
     }
   }
   return result;
+}
+
+void report_scan(const DauerauftragScan& scan, std::string_view log_target) {
+  for (const auto& decision : scan.decisions) {
+    LOG_INFO(log_target, "{}", decision);
+  }
+  if (scan.unknown_project) {
+    throw platform::Error(fmt::format("Unable to find a project id that corresponds to the name {}",
+                                      platform::quoted(*scan.unknown_project)));
+  }
 }
 
 void refuse_unrecognisable_dauerauftraege(const std::vector<ChosenDauerauftrag>& chosen) {

@@ -49,17 +49,36 @@ TEST(DauerauftragScanTest, ValidYearsExistingNumbersAndLimit) {
                                          {2, {{1, 3}, {5, 3}}, 1},
                                          {1, {{1, 3}}, 0},
                                          {0, {}, 0}}) {
-    const auto scan = scan_dauerauftraege(rows, kProjects, {3}, 2025, c.limit, "test");
+    const auto scan = scan_dauerauftraege(rows, kProjects, {3}, 2025, c.limit);
     EXPECT_EQ(chosen(scan), c.chosen) << c.limit.value_or(99);
     EXPECT_EQ(scan.already_created, c.already_created) << c.limit.value_or(99);
   }
 }
 
-TEST(DauerauftragScanTest, UnknownProjectOfAValidStandingOrderFails) {
+TEST(DauerauftragScanTest, DecisionsAreKeptInOrderForTheRunToLog) {
   const std::vector<GristDauerauftrag> rows{standing_order(1, "Parks", 2025, 2025),
-                                            standing_order(2, "Unbekannt", 2025, 2025)};
+                                            standing_order(3, "Strassen", 2025, 2025),
+                                            standing_order(4, "Parks", 2025, 2025)};
+  const auto scan = scan_dauerauftraege(rows, kProjects, {3}, 2025, 1);
+  EXPECT_THAT(scan.decisions,
+              ::testing::ElementsAre(
+                  "Will create in \"Parks\" (3): GristDauerauftrag { dauerauftrag_id: 1, "
+                  "haushaltsstelle_kostenstelle: \"1.1000\", text: \"Mähen\", sachgebiet: None, "
+                  "projektzuordnung: \"Parks\", von_jahr: 2025, bis_jahr: 2025 }",
+                  "Not creating more than 1 because of --limit flag."));
+  EXPECT_FALSE(scan.unknown_project);
+  EXPECT_NO_THROW(report_scan(scan, "test"));
+}
+
+TEST(DauerauftragScanTest, UnknownProjectOfAValidStandingOrderEndsTheScanAndFails) {
+  const std::vector<GristDauerauftrag> rows{standing_order(1, "Parks", 2025, 2025),
+                                            standing_order(2, "Unbekannt", 2025, 2025),
+                                            standing_order(4, "Parks", 2025, 2025)};
+  const auto scan = scan_dauerauftraege(rows, kProjects, {}, 2025, std::nullopt);
+  EXPECT_EQ(chosen(scan), (Chosen{{1, 3}}));
+  EXPECT_EQ(scan.decisions.size(), 1u);
   try {
-    scan_dauerauftraege(rows, kProjects, {}, 2025, std::nullopt, "test");
+    report_scan(scan, "test");
     FAIL() << "no error";
   } catch (const platform::Error& error) {
     EXPECT_EQ(error.message(),

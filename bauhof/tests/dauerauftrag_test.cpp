@@ -5,6 +5,7 @@
 
 #include <platform/error.hpp>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,27 @@ TEST(DauerauftragSubjectTest, TextsThatDoNotComeBackFromTheSubject) {
   using namespace std::string_view_literals;
   for (const std::string_view text : {""sv, "\n"sv, "Zeile\nzwei"sv, "Ende\n"sv}) {
     EXPECT_FALSE(dauerauftrag_text_recognisable(text)) << text;
+  }
+}
+
+// The refused years are exactly those whose subjects the pattern does not read back to the year.
+TEST(DauerauftragSubjectTest, RefusesExactlyTheYearsTheSubjectDoesNotCarryBack) {
+  for (const std::int32_t year :
+       {-2147483647 - 1, -2025, -1, 0, 5, 999, 1000, 2025, 9999, 10000, 12025, 2147483647}) {
+    const auto parsed =
+        ParsedDauerauftrag::from_work_package(with_subject(dauerauftrag_subject(year, 7, "A")));
+    const bool carried_back = parsed && static_cast<std::int64_t>(parsed->year) == year;
+    try {
+      refuse_unrecognisable_year(year);
+      EXPECT_TRUE(carried_back) << year;
+    } catch (const platform::Error& error) {
+      EXPECT_FALSE(carried_back) << year;
+      EXPECT_EQ(error.message(),
+                fmt::format("Not creating Dauerauftraege of the year {}: a year outside 1000 to "
+                            "9999 keeps their work packages from being recognised, and every run "
+                            "would create them again",
+                            year));
+    }
   }
 }
 

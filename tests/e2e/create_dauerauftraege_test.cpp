@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <set>
 
@@ -67,12 +68,12 @@ class CreateDauerauftraegeTest : public ::testing::Test {
     for (const std::uint64_t id : {8, 11}) {
       depot_.serve_field_from_database(id);
     }
-    // Of another year, with a two-digit year, of a project whose name a later one took over,
-    // and one without the prefix.
+    // Of another year, with a two-digit year, of another year in a project whose name a later
+    // one took over, and one without the prefix.
     op.add_work_package(8, work_package(501, "DA2024_007: Rasenmähen Parks"));
     op.add_work_package(8, work_package(502, "Kein Dauerauftrag"));
     op.add_work_package(8, work_package(503, "DA25_009: Friedhofspflege"));
-    op.add_work_package(10, work_package(504, "DA2025_012: Hof kehren"));
+    op.add_work_package(10, work_package(504, "DA2024_012: Hof kehren"));
     op.add_work_package(11, work_package(505, "2025_008: Straßenreinigung"));
     depot_.db().exec(
         "INSERT INTO custom_options (id, custom_field_id, position, value) VALUES "
@@ -145,10 +146,17 @@ TEST_F(CreateDauerauftraegeTest, ApplyCreatesTheMissingOnesOnceWithTheirBudgetLi
               links_tail + R"("customField12":{"href":"/api/v3/custom_options/101"}}})",
           R"(/api/v3/projects/7/work_packages {"_type":"WorkPackage","subject":"DA2025_012: Hof kehren","startDate":"2025-01-01","dueDate":"2025-12-31")" +
               links_tail + R"("customField12":{"href":"/api/v3/custom_options/102"}}})"));
-  // Only the project that won the name "Friedhof" was scanned, every page of each.
+  // Every project was scanned once, also the one whose name a later project bears, every page of
+  // each.
   const auto lines = request_lines(depot_.openproject());
-  EXPECT_THAT(lines, Not(Contains(HasSubstr("projects/10/"))));
   EXPECT_THAT(lines, Contains("GET /api/v3/projects?offset=3"));
+  for (const std::uint64_t id : {7, 8, 10, 11, 12}) {
+    EXPECT_EQ(std::ranges::count(lines, fmt::format("GET /api/v3/projects/{}/work_packages?"
+                                                    "offset=1&filters=%5B%5D",
+                                                    id)),
+              1)
+        << id;
+  }
   EXPECT_THAT(lines, Contains("GET /api/v3/projects/8/work_packages?offset=2&filters=%5B%5D"));
 
   depot_.openproject().clear_requests();
@@ -229,6 +237,13 @@ TEST_F(CreateDauerauftraegeTest, UnknownProjectNameFailsEvenADryRun) {
                   final_report("Unable to find a project id that corresponds to the name "
                                "\"Unbekannt\""));
   }
+  // Without the database section, too, although the run chose something to create before.
+  const auto no_database =
+      depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"}, false);
+  EXPECT_EQ(no_database.exit_status, 1);
+  EXPECT_EQ(mask_timestamps(no_database.err),
+            kChoiceLines + final_report("Unable to find a project id that corresponds to the "
+                                        "name \"Unbekannt\""));
   EXPECT_THAT(posts(), IsEmpty());
 }
 
@@ -302,73 +317,107 @@ TEST_F(CreateDauerauftraegeTest, FailingSecondCreationKeepsTheFirst) {
             "DA2025_007: Rasenmähen Parks");
 }
 
-TEST_F(CreateDauerauftraegeTest, ApplyWithoutDatabaseSectionStopsBeforeCreating) {
+// OpenProject lets two projects bear one name. A standing order held by either counts as created;
+// a new one goes into the project listed last. A project listed twice is read once.
+TEST_F(CreateDauerauftraegeTest, StandingOrderInEitherProjectOfOneNameIsFound) {
+  auto& op = depot_.openproject();
+  op.add_project({5, "gruen", "Grünpflege"});
+  op.add_project({14, "gruen-2025", "Grünpflege"});
+  op.add_project({14, "gruen-2025", "Grünpflege"});
+  depot_.serve_field_from_database(14);
+  op.add_work_package(5, work_package(601, "DA2025_007: Rasenmähen Parks"));
+  depot_.set_grist_rows("Dauerauftraege",
+                        {dauerauftrag(7, "55100", "Rasenmähen Parks", "Grünpflege", 2020, 2030),
+                         dauerauftrag(21, "55100", "Hecken schneiden", "Grünpflege", 2025, 2025)});
+  op.clear_requests();
+
+  const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(mask_timestamps(result.err),
+            kOpening + info("Dauerauftrag #7 already created") +
+                will_create("Grünpflege", 14, 21, "55100", "Hecken schneiden", 2025, 2025) +
+                info("New to create: 1 Already created: 1") + kClosed);
+  EXPECT_THAT(posts(), ElementsAre(StartsWith("/api/v3/projects/14/work_packages "
+                                              "{\"_type\":\"WorkPackage\",\"subject\":"
+                                              "\"DA2025_021: Hecken schneiden\"")));
+  const auto lines = request_lines(op);
+  for (const std::uint64_t id : {5, 14}) {
+    EXPECT_EQ(std::ranges::count(lines, fmt::format("GET /api/v3/projects/{}/work_packages?"
+                                                    "offset=1&filters=%5B%5D",
+                                                    id)),
+              1)
+        << id;
+  }
+
+  const auto again = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"});
+  EXPECT_THAT(again.err, HasSubstr("New to create: 0 Already created: 2"));
+  EXPECT_EQ(op.created_work_packages().size(), 1u);
+}
+
+// Without the database section nothing can be created: a run that has something to create says
+// so before it shows what it would create, while one with nothing to create ends as usual.
+TEST_F(CreateDauerauftraegeTest, ApplyWithoutDatabaseSectionStopsBeforeShowingTheChoice) {
   const auto result = depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"}, false);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(mask_timestamps(result.err),
-            kChoiceLines +
-                "[TIMESTAMP ERROR werkmolch_cli::cmd::create_dauerauftraege] A database "
-                "configuration is required to apply these changes.\n");
+            "[TIMESTAMP ERROR werkmolch_cli::cmd::create_dauerauftraege] A database "
+            "configuration is required to apply these changes.\n");
   EXPECT_THAT(posts(), IsEmpty());
+
+  ASSERT_EQ(depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"}).exit_status, 0);
+  const auto nothing_to_do =
+      depot_.run({"create-dauerauftraege", "--year", "2025", "--apply"}, false);
+  EXPECT_EQ(nothing_to_do.exit_status, 0);
+  EXPECT_EQ(mask_timestamps(nothing_to_do.err),
+            info("Dauerauftrag #7 already created") + info("Dauerauftrag #8 already created") +
+                info("Dauerauftrag #9 already created") + info("Dauerauftrag #12 already created") +
+                info("Nothing to do!") + info("New to create: 0 Already created: 4"));
+  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 3u);
 }
 
-TEST_F(CreateDauerauftraegeTest, YearsOutsideFourDigits) {
-  depot_.set_grist_rows("Dauerauftraege",
-                        {dauerauftrag(20, "55100", "Immer", "Bauhof", -300000, 300000)});
-  // Subjects of a five-digit year do not match the pattern, so each run creates the order anew.
-  for (int run = 0; run < 2; ++run) {
-    const auto result = depot_.run({"create-dauerauftraege", "--year", "12025", "--apply"});
-    EXPECT_THAT(result.err, HasSubstr("New to create: 1 Already created: 0"));
-  }
-  const auto created = depot_.openproject().created_work_packages();
-  ASSERT_EQ(created.size(), 2u);
-  EXPECT_EQ(created[1]["subject"], "DA12025_020: Immer");
-  EXPECT_EQ(created[1]["dueDate"], "+12025-12-31");
-
-  // The whole range of dates, each year written with its sign and at least four digits.
-  struct Case {
-    const char* year;
-    const char* subject;
-    const char* start;
-    const char* due;
-  };
-  const Case cases[] = {
-      {"-262143", "DA-262143_020: Immer", "-262143-01-01", "-262143-12-31"},
-      {"-32768", "DA-32768_020: Immer", "-32768-01-01", "-32768-12-31"},
-      {"-1", "DA-1_020: Immer", "-0001-01-01", "-0001-12-31"},
-      {"32768", "DA32768_020: Immer", "+32768-01-01", "+32768-12-31"},
-      {"262142", "DA262142_020: Immer", "+262142-01-01", "+262142-12-31"},
-  };
-  for (const auto& c : cases) {
-    const auto result = depot_.run({"create-dauerauftraege", "--year", c.year, "--apply"});
-    EXPECT_EQ(result.exit_status, 0) << c.year;
-    EXPECT_THAT(result.err, HasSubstr("New to create: 1 Already created: 0")) << c.year;
-    const auto last = depot_.openproject().created_work_packages().back();
-    EXPECT_EQ(last["subject"], c.subject);
-    EXPECT_EQ(last["startDate"], c.start);
-    EXPECT_EQ(last["dueDate"], c.due);
-  }
-  EXPECT_EQ(depot_.openproject().created_work_packages().size(), 2u + std::size(cases));
-}
-
-// A year no standing order can be created for is refused alike with and without --apply, before
-// anything is asked of OpenProject or Grist.
-TEST_F(CreateDauerauftraegeTest, YearBeyondTheCalendarIsRefusedBeforeAnyRequest) {
+// A subject carries a year of four digits. For another year the work packages would not be
+// recognised, and every run would create them again: such a year is refused alike with and
+// without --apply, before anything is asked of OpenProject, Grist or the database.
+TEST_F(CreateDauerauftraegeTest, YearWhoseSubjectIsNotRecognisedIsRefusedBeforeAnyRequest) {
   depot_.set_grist_rows("Dauerauftraege",
                         {dauerauftrag(20, "55100", "Immer", "Bauhof", -300000, 300000)});
   depot_.openproject().clear_requests();
-  for (const char* year : {"262143", "-262144", "2147483647", "-2147483648"}) {
+  for (const char* year :
+       {"999", "10000", "0", "-1", "12025", "262143", "-262144", "2147483647", "-2147483648"}) {
     for (const bool apply : {false, true}) {
       const auto result = depot_.run(maybe_apply({"create-dauerauftraege", "--year", year}, apply));
       EXPECT_EQ(result.exit_status, 1) << year << apply;
       EXPECT_EQ(result.out, "");
       EXPECT_EQ(mask_timestamps(result.err),
-                final_report(fmt::format("year to be in range (got year: {})", year)))
+                final_report(fmt::format(
+                    "Not creating Dauerauftraege of the year {}: a year outside 1000 to 9999 "
+                    "keeps their work packages from being recognised, and every run would "
+                    "create them again",
+                    year)))
           << year << apply;
     }
   }
   EXPECT_THAT(depot_.openproject().requests(), IsEmpty());
   EXPECT_THAT(depot_.grist().requests(), IsEmpty());
+}
+
+TEST_F(CreateDauerauftraegeTest, FirstAndLastRecognisableYearsAreCreatedOnce) {
+  depot_.set_grist_rows("Dauerauftraege",
+                        {dauerauftrag(20, "55100", "Immer", "Bauhof", -300000, 300000)});
+  for (const char* year : {"1000", "9999"}) {
+    for (const char* summary :
+         {"New to create: 1 Already created: 0", "New to create: 0 Already created: 1"}) {
+      const auto result = depot_.run({"create-dauerauftraege", "--year", year, "--apply"});
+      EXPECT_EQ(result.exit_status, 0) << year;
+      EXPECT_THAT(result.err, HasSubstr(summary)) << year;
+    }
+  }
+  const auto created = depot_.openproject().created_work_packages();
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_EQ(created[0]["subject"], "DA1000_020: Immer");
+  EXPECT_EQ(created[0]["startDate"], "1000-01-01");
+  EXPECT_EQ(created[1]["subject"], "DA9999_020: Immer");
+  EXPECT_EQ(created[1]["dueDate"], "9999-12-31");
 }
 
 // A server that stores the second new standing order and then closes the kept connection without

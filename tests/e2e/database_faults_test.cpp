@@ -1,6 +1,7 @@
 // sync-hhst --apply against a real PostgreSQL under the faults of real operation: a client
 // encoding forced to LATIN1, a row lock held by another session, the server ending the
-// connection and the run ended by a signal while its UPDATE waits.
+// connection (also an admin ending the run that holds the lock of changing runs) and the run
+// ended by a signal while its UPDATE waits.
 #include "support/base_data_depot.hpp"
 
 #include <fmt/format.h>
@@ -129,6 +130,28 @@ TEST_F(DatabaseFaultsTest, ConnectionEndedByTheServerReportsTheServersReason) {
   EXPECT_THAT(err, Not(HasSubstr("client encoding")));
   EXPECT_THAT(err, Not(HasSubstr("Applied")));
   EXPECT_EQ(locked_value(), (Rows{{"4702 B"}}));
+}
+
+// A run that holds the lock of changing runs is found as an admin finds it, by the lock's row in
+// pg_locks joined with pg_stat_activity, where its session bears the program's name; ending that
+// session ends the run, and the next run takes the lock and completes the work.
+TEST_F(DatabaseFaultsTest, AdminFindsTheRunHoldingTheLockByItsNameAndEndsIt) {
+  const std::string holder =
+      "FROM pg_locks JOIN pg_stat_activity USING (pid) WHERE locktype = 'advisory' AND "
+      "classid = 2003137131 AND objid = 1836018787 AND objsubid = 1 AND datname = "
+      "current_database()";
+  const auto result = apply_while_locked({}, [&](int, int server) {
+    EXPECT_EQ(depot_.db().query("SELECT pid, usename, application_name " + holder),
+              (Rows{{std::to_string(server), pgtest::Cluster::get().user, "werkmolch-cli"}}));
+    EXPECT_EQ(depot_.db().query("SELECT pg_terminate_backend(pid) " + holder), (Rows{{"t"}}));
+  });
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_THAT(result.err, HasSubstr("terminating connection due to administrator command"));
+  EXPECT_EQ(locked_value(), (Rows{{"4702 B"}}));
+
+  const auto rerun = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
+  EXPECT_THAT(rerun.err, HasSubstr("Applied "));
+  EXPECT_EQ(values(), (Rows{{"4701 INAKTIV A"}, {"4702 INAKTIV B"}, {"4703 INAKTIV C"}}));
 }
 
 // A lock held longer than WERKMOLCH_DB_TIMEOUT: the waiting rename fails like any failed

@@ -13,6 +13,7 @@ namespace {
 using pgtest::Rows;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr const char* kNeedsDatabase =
@@ -149,15 +150,25 @@ TEST_F(SyncHhstTest, DryRunNeedsNoDatabaseAndApplyTwiceLeavesNothingToDo) {
                 kClosed);
 }
 
-TEST_F(SyncHhstTest, ApplyWithoutDatabaseSectionStopsAfterPrinting) {
+// Nothing can be written without the database section: the run says so before it reads the
+// state a difference would be made of, so no difference is shown that is not going to be applied.
+TEST_F(SyncHhstTest, ApplyWithoutDatabaseSectionStopsBeforeTheDifference) {
   insert_options(
       "(12, 1, 'intern Interne Verrechnung'), (12, 2, 'rechnungstellung "
       "Rechnungstellung an Extern')");
-  depot_.set_grist_rows("Haushaltstellen_Kostenstellen", {});
+  depot_.set_grist_rows("Haushaltstellen_Kostenstellen", {budget_line("4711", "Straßen")});
+  depot_.openproject().clear_requests();
   const auto result = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"}, false);
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.out, kEmptyDiff);
+  EXPECT_EQ(result.out, "");
   EXPECT_EQ(mask_timestamps(result.err), kNeedsDatabase);
+  EXPECT_THAT(request_lines(depot_.openproject()), ElementsAre("GET /api/v3/projects?offset=1"));
+  EXPECT_THAT(depot_.grist().requests(), IsEmpty());
+
+  // A dry run needs no database section.
+  const auto dry = depot_.run({"sync-hhst", "--project", "bauhof"}, false);
+  EXPECT_EQ(dry.exit_status, 0);
+  EXPECT_THAT(dry.out, HasSubstr("text: \"4711 Straßen\""));
 }
 
 TEST_F(SyncHhstTest, FailureInTheMiddleKeepsWhatWasAppliedAndLogsNoClosingLine) {

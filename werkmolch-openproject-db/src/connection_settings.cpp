@@ -40,10 +40,13 @@ DbLimits db_limits_from_env() {
 std::string connection_string(const OpenProjectDbConfig& config, const DbLimits& limits) {
   return fmt::format(
       "dbname={} user={} password={} host={} port={} sslmode=disable client_encoding='UTF8' "
-      "connect_timeout={} options='-c statement_timeout={}s'",
+      "application_name='{}' connect_timeout={} options='-c statement_timeout={}s "
+      "-c tcp_keepalives_idle={} -c tcp_keepalives_interval={} -c tcp_keepalives_count={}'",
       quoted_value(config.database), quoted_value(config.user), quoted_value(config.password),
       quoted_value(config.host.value_or(std::string(kDefaultHost))),
-      config.port.value_or(kDefaultPort), limits.connect.count(), limits.statement.count());
+      config.port.value_or(kDefaultPort), kApplicationName, limits.connect.count(),
+      limits.statement.count(), kServerKeepalive.idle.count(), kServerKeepalive.interval.count(),
+      kServerKeepalive.count);
 }
 
 }  // namespace werkmolch_openproject_db

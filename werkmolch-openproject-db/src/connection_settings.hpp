@@ -14,6 +14,22 @@ namespace werkmolch_openproject_db {
 inline constexpr std::string_view kDefaultHost = "127.0.0.1";
 inline constexpr std::uint16_t kDefaultPort = 5432;
 
+// The name every connection of the program shows in pg_stat_activity, so an admin can tell its
+// sessions (the one holding the lock of changing runs, say) from OpenProject's own.
+inline constexpr std::string_view kApplicationName = "werkmolch-cli";
+
+// The TCP keepalives the server is asked to send on the session. A run whose network path died
+// (the program killed behind a proxy that keeps the server's side open) would otherwise leave
+// its session, and the advisory lock it holds, for about two hours, the operating system's
+// default; with these the server ends it after idle + count * interval, two minutes. Sessions
+// over a Unix socket ignore them: they end with their client.
+struct ServerKeepalive {
+  std::chrono::seconds idle{60};
+  std::chrono::seconds interval{10};
+  int count = 6;
+};
+inline constexpr ServerKeepalive kServerKeepalive{};
+
 // How long the program waits on the database server. A lock held by another session, a server
 // that accepts connections and never answers or one that is stopped would otherwise keep a run
 // waiting without end.
@@ -36,8 +52,9 @@ DbLimits db_limits_from_env();
 // backslashes escaped, so no value (a password with blanks or quotes included) can add or change
 // a setting; TLS switched off; the client encoding UTF-8, which takes precedence over
 // PGCLIENTENCODING and over role and database settings, so texts are stored byte for byte; the
-// connect time-out and the server's statement time-out of `limits`. It holds the password: it
-// goes to the client only and is never logged or shown.
+// program's application_name (over PGAPPNAME); the connect time-out and the server's statement
+// time-out of `limits` and its TCP keepalives (kServerKeepalive) as session settings. It holds the
+// password: it goes to the client only and is never logged or shown.
 std::string connection_string(const OpenProjectDbConfig& config, const DbLimits& limits);
 
 }  // namespace werkmolch_openproject_db

@@ -48,6 +48,17 @@ struct ParsedDauerauftrag {
 void collect_existing_dauerauftrag_numbers(std::vector<ParsedDauerauftrag> found,
                                            std::unordered_set<std::uint64_t>& numbers);
 
+// The years that a subject carries back: the pattern reads exactly four digits of year.
+inline constexpr std::int32_t kFirstRecognisableYear = 1000;
+inline constexpr std::int32_t kLastRecognisableYear = 9999;
+
+// A year outside kFirstRecognisableYear to kLastRecognisableYear throws the general error value
+// "Not creating Dauerauftraege of the year <year>: a year outside 1000 to 9999 keeps their work
+// packages from being recognised, and every run would create them again". Such subjects do not
+// match the pattern, so a later run would not find them and would create the same standing
+// orders again.
+void refuse_unrecognisable_year(std::int32_t year);
+
 // A year whose first or last day is no calendar date (outside -262143 to 262142) throws the
 // general error value "year to be in range (got year: <year>)": no standing order of it can be
 // created, so a dry run refuses it as an applied run does.

@@ -20,13 +20,20 @@ namespace bauhof {
 // Every project's name to its id.
 using ProjectMap = std::unordered_map<std::string, std::uint64_t>;
 
-// Every project of OpenProject, page by page; of several projects of one name the later wins.
-ProjectMap project_map(const werkmolch_openproject::OpenProjectHandle& openproject);
+// The projects of OpenProject, read page by page. OpenProject lets several projects bear one
+// name (subprojects of two parents, a copied project): a new standing order goes into the one
+// listed last (`by_name`), but one that any of them holds is already created, so `ids` keeps
+// every project, each once, in the order listed.
+struct ProjectList {
+  ProjectMap by_name;
+  std::vector<std::uint64_t> ids;
+};
 
-// The numbers of the standing orders of `year` that any project of the map already holds.
-std::unordered_set<std::uint64_t> existing_dauerauftrag_numbers(const ProjektHandle& projekt,
-                                                                const ProjectMap& projects,
-                                                                std::int32_t year);
+ProjectList list_projects(const werkmolch_openproject::OpenProjectHandle& openproject);
+
+// The numbers of the standing orders of `year` that any of the projects already holds.
+std::unordered_set<std::uint64_t> existing_dauerauftrag_numbers(
+    const ProjektHandle& projekt, const std::vector<std::uint64_t>& project_ids, std::int32_t year);
 
 // A standing order to create, with the id of the project it goes into.
 struct ChosenDauerauftrag {
@@ -34,21 +41,31 @@ struct ChosenDauerauftrag {
   bauhof_basisdaten::GristDauerauftrag dauerauftrag;
 };
 
+// What the scan found. It logs nothing itself: a run that cannot create what it chose (no
+// database section) stops before it shows any of it.
 struct DauerauftragScan {
   std::vector<ChosenDauerauftrag> chosen;
   std::uint64_t already_created = 0;
+  // Each decision's log line, in order: "Dauerauftrag #<id> already created", "Will create in
+  // <project> (<id>): <debug form>", and "Not creating more than <limit> because of --limit
+  // flag." where the limit ended the scan.
+  std::vector<std::string> decisions;
+  // The name of the project that a standing order in range named and no project bears; the scan
+  // ended there.
+  std::optional<std::string> unknown_project;
 };
 
 // The standing orders valid in `year` to create, in Grist's order, at most `limit` of them; the
-// ones already created are counted. Each decision is logged under `log_target`: "Dauerauftrag
-// #<id> already created", "Will create in <project> (<id>): <debug form>", and "Not creating
-// more than <limit> because of --limit flag." where the limit ends the scan. A standing order
-// whose project is unknown throws the general error value "Unable to find a project id that
-// corresponds to the name <name quoted>", before anything is created.
+// ones already created are counted.
 DauerauftragScan scan_dauerauftraege(
     std::vector<bauhof_basisdaten::GristDauerauftrag> dauerauftraege, const ProjectMap& projects,
     const std::unordered_set<std::uint64_t>& existing, std::int32_t year,
-    std::optional<std::uint64_t> limit, std::string_view log_target);
+    std::optional<std::uint64_t> limit);
+
+// Logs the scan's decisions under `log_target`, then, when a standing order named a project that
+// none bears, throws the general error value "Unable to find a project id that corresponds to
+// the name <name quoted>" (before anything is created).
+void report_scan(const DauerauftragScan& scan, std::string_view log_target);
 
 // A standing order whose name its subject cannot carry back would be created anew on every run:
 // throws the general error value for the first such one.

@@ -20,20 +20,10 @@ constexpr const char* kTarget = "werkmolch_cli::cmd::create_dauerauftraege";
 
 using bauhof_basisdaten::GristDauerauftrag;
 
-// The database was connected at the start of the run, when there is a section for it.
-void create(bauhof::ProjektHandle& projekt, const Config& config,
-            std::vector<bauhof::ChosenDauerauftrag> chosen, std::int32_t year) {
-  if (!config.openproject_db) {
-    platform::explicit_stop(kTarget,
-                            "A database configuration is required to apply these changes.");
-  }
-  bauhof::create_dauerauftraege(projekt, std::move(chosen), year);
-}
-
 }  // namespace
 
 void run(const Config& config, const Arguments& arguments) {
-  bauhof::refuse_year_out_of_range(arguments.year);
+  bauhof::refuse_unrecognisable_year(arguments.year);
   auto openproject = werkmolch_openproject::OpenProjectHandle::create(config.openproject);
   const auto basisdaten = basisdaten_handle(config);
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, 0, config.bauhof);
@@ -44,13 +34,22 @@ void run(const Config& config, const Arguments& arguments) {
     projekt.connect_database(*config.openproject_db);
     projekt.lock_changes();
   }
-  const bauhof::ProjectMap projects = bauhof::project_map(projekt.openproject());
+  const bauhof::ProjectList projects = bauhof::list_projects(projekt.openproject());
 
   auto dauerauftraege = werkmolch_grist::rows_as(basisdaten.dauerauftraege(),
                                                  [](GristDauerauftrag row) { return row; });
-  const auto existing = bauhof::existing_dauerauftrag_numbers(projekt, projects, arguments.year);
-  auto result = bauhof::scan_dauerauftraege(std::move(dauerauftraege), projects, existing,
-                                            arguments.year, arguments.limit, kTarget);
+  const auto existing =
+      bauhof::existing_dauerauftrag_numbers(projekt, projects.ids, arguments.year);
+  auto result = bauhof::scan_dauerauftraege(std::move(dauerauftraege), projects.by_name, existing,
+                                            arguments.year, arguments.limit);
+  // A run that cannot create what it chose says so before it shows any of it. A standing order
+  // whose project none bears fails the run as it fails a dry run.
+  if (arguments.apply && !config.openproject_db && !result.chosen.empty() &&
+      !result.unknown_project) {
+    platform::explicit_stop(kTarget,
+                            "A database configuration is required to apply these changes.");
+  }
+  bauhof::report_scan(result, kTarget);
   bauhof::refuse_unrecognisable_dauerauftraege(result.chosen);
   bauhof::refuse_unstorable_dauerauftraege(result.chosen);
   const std::size_t to_create = result.chosen.size();
@@ -60,7 +59,7 @@ void run(const Config& config, const Arguments& arguments) {
   } else if (result.chosen.empty()) {
     LOG_INFO(kTarget, "Nothing to do!");
   } else {
-    create(projekt, config, std::move(result.chosen), arguments.year);
+    bauhof::create_dauerauftraege(projekt, std::move(result.chosen), arguments.year);
   }
   LOG_INFO(kTarget, "New to create: {} Already created: {}", to_create, result.already_created);
 }

@@ -28,7 +28,8 @@ Arguments read_create_dauerauftraege_arguments(const CLI::App& subcommand);
 // "Dauerauftraege" that are valid in that year and that no project holds yet (recognised by the
 // number in their subject); without --apply only reports what it would create. Nothing is
 // created before every check of the scan passed. Stops with exit status 1 when something is to
-// be created with --apply but the database section is missing.
+// be created with --apply but the database section is missing, before the scan's lines are
+// logged.
 void run(const Config& config, const Arguments& arguments);
 
 }  // namespace werkmolch_cli::cmd::create_dauerauftraege

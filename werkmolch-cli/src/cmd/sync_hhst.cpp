@@ -49,8 +49,12 @@ void run(const Config& config, const sync::Arguments& arguments) {
   auto [openproject, basisdaten, project_id] = sync::start(config, arguments, kTarget);
   bauhof::ProjektHandle projekt(std::move(openproject), std::nullopt, project_id, config.bauhof);
   // Changes are planned from a state that no other run changes meanwhile. Without a database
-  // section nothing can be written: the run shows the difference and stops below.
-  if (arguments.apply && config.openproject_db) {
+  // section nothing can be written, which the run says before it shows a difference.
+  if (arguments.apply) {
+    if (!config.openproject_db) {
+      platform::explicit_stop(kTarget,
+                              "A database configuration is required to apply these changes.");
+    }
     projekt.connect_database(*config.openproject_db);
     projekt.lock_changes();
   }
@@ -64,10 +68,6 @@ void run(const Config& config, const sync::Arguments& arguments) {
   print_diff(diff);
   if (!arguments.apply) {
     return;
-  }
-  if (!config.openproject_db) {
-    platform::explicit_stop(kTarget,
-                            "A database configuration is required to apply these changes.");
   }
   const std::uint64_t applied = apply(projekt, diff, project_id);
   if (applied > 0) {
