@@ -1,5 +1,6 @@
 #include "cmd/request.hpp"
 
+#include <platform/error.hpp>
 #include <platform/json_output.hpp>
 #include <platform/json_reader.hpp>
 #include <platform/json_value_text.hpp>
@@ -40,7 +41,9 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
     answer = handle.request_json_text<platform::json::ValueText>(
         arguments.method, arguments.api_path, std::move(parameters), std::move(payload));
   } catch (const platform::ComponentError& error) {
-    platform::explicit_stop(kTarget, error.text());
+    // The stop shows what the final report of any other subcommand shows: the text and, under
+    // "Caused by:", the URL and the reason (the HTTP client's, the body limit's, the reader's).
+    platform::explicit_stop(kTarget, platform::Error::from(error).long_form());
   }
   platform::print_json_stdout(answer);
 }
