@@ -200,7 +200,7 @@ TEST_F(RequestTest, PayloadIntegersGoOutWithTheirDigits) {
        "[18446744073709551615,-9223372036854775808,0,-17]"},
       {"[-0, -0.0, 1e5, -1E2, 1.5e-7, 2.50, 123456789012345678901234567890.0, -1e-400]",
        "[-0.0,-0.0,100000.0,-100.0,1.5e-07,2.5,1.2345678901234568e+29,-0.0]"},
-      {R"({"k": 1, "j": "a\u00e9\/\t", "k": [2]})", R"({"j":"aé/\t","k":[2]})"},
+      {R"({"k": 1, "j": "a\u00e9\/\t", "i": [2]})", R"({"i":[2],"j":"aé/\t","k":1})"},
   };
   for (const auto& [payload, body] : cases) {
     op_.clear_requests();
@@ -222,10 +222,19 @@ TEST_F(RequestTest, UnparsablePayloadStopsBeforeAnyTraffic) {
                 StartsWith(std::string(kStopLine) + "Problem parsing the json payload: "))
         << payload;
   }
-  const auto result = request({"PATCH", "projects", "{\"a\": 1,}"});
-  EXPECT_EQ(mask_timestamps(result.err),
-            std::string(kStopLine) +
-                "Problem parsing the json payload: trailing comma at line 1 column 9\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"{\"a\": 1,}", "trailing comma at line 1 column 9"},
+      // Sent, only the later of the two values would go out.
+      {R"({"a":1,"a":2})", "duplicate field `a` at line 1 column 10"},
+      {R"([{"subject": "x", "_links": {"type": {}, "status": {}, "type": {}}}])",
+       "duplicate field `type` at line 1 column 61"},
+  };
+  for (const auto& [payload, error] : cases) {
+    const auto result = request({"PATCH", "projects", payload});
+    EXPECT_EQ(result.exit_status, 1) << payload;
+    EXPECT_EQ(mask_timestamps(result.err),
+              fmt::format("{}Problem parsing the json payload: {}\n", kStopLine, error));
+  }
   EXPECT_THAT(op_.requests(), IsEmpty());
 }
 
