@@ -166,6 +166,7 @@ TEST_F(FrameTest, LogFilterDecidesWhatShows) {
       {std::nullopt, false, true, true},  // default: info
       {"warn", true, true, false},        // the variable wins over --verbose
       {"", false, true, false},           // set but empty: errors only
+      {"error", false, true, false},      // the hint is at level info
       {"off", false, false, false},
       {"werkmolch_cli=error", false, true, false},
       {"werkmolch_cli::cmd=trace", false, false, false},  // no directive matches werkmolch_cli
