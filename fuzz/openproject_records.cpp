@@ -1,8 +1,9 @@
-// Every record type read from OpenProject's answers, from the same text: each is read or
-// refused with the reader's error, never anything else. The members a work package keeps as
-// text then decode without an error.
+// Every record type read from OpenProject's answers, and the payload request sends, from the
+// same text: each is read or refused with the reader's error, never anything else. The members a
+// work package keeps as text then decode without an error.
 #include "fuzz_support.hpp"
 
+#include <platform/json_distinct_members.hpp>
 #include <platform/json_reader.hpp>
 #include <werkmolch_openproject/collection.hpp>
 #include <werkmolch_openproject/formattable_text.hpp>
@@ -50,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             op::OpenProjectCollection<op::OpenProjectWorkPackage>,
             op::OpenProjectCollection<op::OpenProjectTimeEntry>, op::OpenProjectWorkPackage,
             op::OpenProjectProject, op::OpenProjectTimeEntry, op::OpenProjectSchemaResponse,
-            op::OpenProjectLinkOrLinks, op::FormattableText, nlohmann::json>(
-      fuzz::text_of(data, size));
+            op::OpenProjectLinkOrLinks, op::FormattableText, nlohmann::json,
+            platform::json::DistinctMembersText>(fuzz::text_of(data, size));
   decode_kept_members(fuzz::text_of(data, size));
   return 0;
 }

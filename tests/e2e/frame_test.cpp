@@ -1,6 +1,7 @@
 // The frame around every run: command-line exits, configuration failures, the logger's filter
 // and style, and the final report of a failed subcommand.
 #include "support/cli.hpp"
+#include "support/openproject_cli.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -72,6 +73,35 @@ TEST_F(FrameTest, CommandLineExits) {
   }
 }
 
+// Help and version are the run's output like any other: a print that fails ends the run with
+// the report of a failed print and status 1, also with the log switched off.
+TEST_F(FrameTest, HelpAndVersionThatCannotBePrintedEndWithStatusOne) {
+  const std::vector<std::string> command_lines[] = {
+      {"--help"},
+      {"--version"},
+      {"-V"},
+      {"help", "list-projects"},
+      {"-c", "x.json", "request", "--help"},
+  };
+  for (const auto& args : command_lines) {
+    const std::string where = ::testing::PrintToString(args);
+    ProcessOptions full;
+    full.stdout_file = "/dev/full";
+    const auto on_full = run_cli(args, full);
+    EXPECT_EQ(on_full.exit_status, 1) << where;
+    EXPECT_EQ(mask_timestamps(on_full.err),
+              final_report("failed printing to stdout: No space left on device (os error 28)"))
+        << where;
+
+    ProcessOptions closed;
+    closed.closed_stdout = true;
+    closed.env["WERKMOLCH_LOG"] = "off";
+    const auto on_closed = run_cli(args, closed);
+    EXPECT_EQ(on_closed.exit_status, 1) << where;
+    EXPECT_EQ(on_closed.err, "") << where;
+  }
+}
+
 TEST_F(FrameTest, ConfigurationFailuresStopWithStatusOne) {
   const auto toml = dir_.write("c.toml", "{}");
   const auto bad_json = dir_.write("bad.json", config_json("http://h/") + "\n x");
@@ -136,6 +166,7 @@ TEST_F(FrameTest, LogFilterDecidesWhatShows) {
       {std::nullopt, false, true, true},  // default: info
       {"warn", true, true, false},        // the variable wins over --verbose
       {"", false, true, false},           // set but empty: errors only
+      {"error", false, true, false},      // the hint is at level info
       {"off", false, false, false},
       {"werkmolch_cli=error", false, true, false},
       {"werkmolch_cli::cmd=trace", false, false, false},  // no directive matches werkmolch_cli

@@ -55,8 +55,7 @@ const Subcommand kSubcommands[] = {
 };
 
 // A fault the server commits, given the Content-Type a sound answer would carry, and what the
-// report says: `message` in its first line, `cause` among its causes (request shows only the
-// message).
+// report (or request's stop) says: `message` in its first line, `cause` among its causes.
 struct Fault {
   std::string name;
   std::function<RawFakeServer::StreamHandler(const std::string& content_type)> answer;
@@ -152,15 +151,14 @@ TEST_P(HostileServerTest, EndsWithItsErrorAndPrintsNothing) {
     EXPECT_EQ(result.out, "") << name;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "output")) << name;
     const std::string err = mask_timestamps(result.err);
+    EXPECT_EQ(result.exit_status, 1) << name;
     if (name == "request") {
-      EXPECT_EQ(result.exit_status, 1);
       EXPECT_THAT(err,
                   StartsWith("[TIMESTAMP ERROR werkmolch_cli::cmd::request] " + fault.message));
     } else {
-      EXPECT_EQ(result.exit_status, 1) << name;
       EXPECT_THAT(err, HasSubstr("[TIMESTAMP ERROR werkmolch_cli] " + fault.message)) << name;
-      EXPECT_THAT(err, HasSubstr(fault.cause)) << name;
     }
+    EXPECT_THAT(err, HasSubstr(fault.cause)) << name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace e2e {
 namespace {
@@ -21,6 +22,23 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 constexpr const char* kStopLine = "[TIMESTAMP ERROR werkmolch_cli::cmd::request] ";
+
+// The stop of a failed request as standard error shows it with masked timestamps: the text, then
+// the causes as the final report shows them, and no hint.
+std::string stop_report(std::string_view message, const std::vector<std::string>& causes) {
+  std::string out = fmt::format("{}{}\n    \n    Caused by:\n", kStopLine, message);
+  for (std::size_t i = 0; i < causes.size(); ++i) {
+    out += causes.size() == 1 ? fmt::format("        {}\n", causes[i])
+                              : fmt::format("    {:>5}: {}\n", i, causes[i]);
+  }
+  return out;
+}
+
+// curl names how long the connection attempt took.
+std::string mask_milliseconds(const std::string& text) {
+  static const std::regex duration(R"(after \d+ ms)");
+  return std::regex_replace(text, duration, "after N ms");
+}
 
 class RequestTest : public ::testing::Test {
  protected:
@@ -182,7 +200,7 @@ TEST_F(RequestTest, PayloadIntegersGoOutWithTheirDigits) {
        "[18446744073709551615,-9223372036854775808,0,-17]"},
       {"[-0, -0.0, 1e5, -1E2, 1.5e-7, 2.50, 123456789012345678901234567890.0, -1e-400]",
        "[-0.0,-0.0,100000.0,-100.0,1.5e-07,2.5,1.2345678901234568e+29,-0.0]"},
-      {R"({"k": 1, "j": "a\u00e9\/\t", "k": [2]})", R"({"j":"aé/\t","k":[2]})"},
+      {R"({"k": 1, "j": "a\u00e9\/\t", "i": [2]})", R"({"i":[2],"j":"aé/\t","k":1})"},
   };
   for (const auto& [payload, body] : cases) {
     op_.clear_requests();
@@ -204,10 +222,19 @@ TEST_F(RequestTest, UnparsablePayloadStopsBeforeAnyTraffic) {
                 StartsWith(std::string(kStopLine) + "Problem parsing the json payload: "))
         << payload;
   }
-  const auto result = request({"PATCH", "projects", "{\"a\": 1,}"});
-  EXPECT_EQ(mask_timestamps(result.err),
-            std::string(kStopLine) +
-                "Problem parsing the json payload: trailing comma at line 1 column 9\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"{\"a\": 1,}", "trailing comma at line 1 column 9"},
+      // Sent, only the later of the two values would go out.
+      {R"({"a":1,"a":2})", "duplicate field `a` at line 1 column 10"},
+      {R"([{"subject": "x", "_links": {"type": {}, "status": {}, "type": {}}}])",
+       "duplicate field `type` at line 1 column 61"},
+  };
+  for (const auto& [payload, error] : cases) {
+    const auto result = request({"PATCH", "projects", payload});
+    EXPECT_EQ(result.exit_status, 1) << payload;
+    EXPECT_EQ(mask_timestamps(result.err),
+              fmt::format("{}Problem parsing the json payload: {}\n", kStopLine, error));
+  }
   EXPECT_THAT(op_.requests(), IsEmpty());
 }
 
@@ -294,29 +321,84 @@ TEST_F(RequestTest, RedirectOfAnyMethodButGetStopsWithItsStatusAndNothingIsSentA
   EXPECT_EQ(requests[1].header("Authorization"), requests[0].header("Authorization"));
 }
 
-TEST_F(RequestTest, UnreachableServerStopsWithTheRequestErrorText) {
-  const auto result =
-      run_cli_against(op_, {"request", "GET", "http://127.0.0.1:9/api/v3/projects"});
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(mask_timestamps(result.err),
-            std::string(kStopLine) + "Error while sending an HTTP request\n");
+// A request that gets no usable answer stops with what the final report of any other subcommand
+// shows: the text, and under "Caused by:" the URL and the reason.
+TEST_F(RequestTest, FailedRequestStopsWithItsCauses) {
+  RawFakeServer hangs_up([](fakes::RawConnection&, const fakes::RecordedRequest&) {});
+  op_.answer("GET", op_.api_path("projects"),
+             CannedResponse::hal_json(R"({"_type": "Collection", "elements": [)" +
+                                      std::string(200, ' ') + "]}"));
+  op_.answer("GET", op_.api_path("work_packages/5"), CannedResponse::hal_json(R"({"id": 5)"));
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> body_limit;
+    std::string report;
+  };
+  const Case cases[] = {
+      {{"GET", "http://127.0.0.1:9/api/v3/projects"},
+       std::nullopt,
+       stop_report("Error while sending an HTTP request",
+                   {"error sending request for url (http://127.0.0.1:9/api/v3/projects): Failed "
+                    "to connect to 127.0.0.1 port 9 after N ms: Couldn't connect to server"})},
+      {{"POST", hangs_up.url("/api/v3/work_packages"), R"({"subject": "Mähen"})"},
+       std::nullopt,
+       stop_report("Error while sending an HTTP request",
+                   {fmt::format("error sending request for url ({}): Empty reply from server",
+                                hangs_up.url("/api/v3/work_packages"))})},
+      {{"GET", "projects"},
+       "100",
+       stop_report("Error parsing response",
+                   {fmt::format("error reading response body from url ({}): the answer is larger "
+                                "than the limit of 100 bytes",
+                                op_.api_url("projects"))})},
+      {{"GET", "work_packages/5"},
+       std::nullopt,
+       stop_report("Error parsing response", {"error decoding response body",
+                                              "EOF while parsing an object at line 1 column 8"})},
+  };
+  for (const auto& c : cases) {
+    ProcessOptions options;
+    if (c.body_limit) {
+      options.env["WERKMOLCH_HTTP_MAX_BODY_BYTES"] = *c.body_limit;
+    }
+    const auto result = run_cli_against(
+        op_,
+        [&] {
+          std::vector<std::string> all{"request"};
+          all.insert(all.end(), c.args.begin(), c.args.end());
+          return all;
+        }(),
+        options);
+    EXPECT_EQ(result.exit_status, 1) << c.report;
+    EXPECT_EQ(result.out, "") << c.report;
+    EXPECT_EQ(mask_milliseconds(mask_timestamps(result.err)), c.report);
+  }
+  // The POST was sent once, not again after the lost answer.
+  EXPECT_EQ(hangs_up.requests().size(), 1u);
 }
 
 // "///\x7f" once gave a DEL byte as host and then failed with only "invalid domain character".
 TEST_F(RequestTest, UnresolvablePathStopsBeforeAnyTraffic) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"http://[zz/", R"("http://[zz/")"},
-      {"//\x7f/x", R"("//\u{7f}/x")"},
-      {"///\x7f", R"("///\u{7f}")"},
-      {"///%7F", R"("///%7F")"},
+  struct Case {
+    std::string path;
+    std::string quoted;
+    std::string cause;
   };
-  for (const auto& [path, quoted] : cases) {
-    const auto result = request({"GET", path});
-    EXPECT_EQ(result.exit_status, 1) << quoted;
-    EXPECT_EQ(result.out, "") << quoted;
+  const Case cases[] = {
+      {"http://[zz/", R"("http://[zz/")", "invalid IPv6 address"},
+      {"//\x7f/x", R"("//\u{7f}/x")", "invalid domain character"},
+      {"///\x7f", R"("///\u{7f}")", "empty host"},
+      {"///%7F", R"("///%7F")", "invalid domain character"},
+  };
+  for (const auto& c : cases) {
+    const auto result = request({"GET", c.path});
+    EXPECT_EQ(result.exit_status, 1) << c.quoted;
+    EXPECT_EQ(result.out, "") << c.quoted;
     EXPECT_EQ(mask_timestamps(result.err),
-              fmt::format("{}The request path {} does not resolve against the API base URL\n",
-                          kStopLine, quoted));
+              stop_report(fmt::format("The request path {} does not resolve against the API "
+                                      "base URL",
+                                      c.quoted),
+                          {c.cause}));
   }
   EXPECT_THAT(op_.requests(), IsEmpty());
 }

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <exception>
+#include <expected>
 #include <new>
 
 namespace werkmolch_cli {
@@ -62,7 +63,16 @@ int run_main(int argc, const char* const* argv) {
   std::signal(SIGPIPE, SIG_IGN);
   platform::install_stack_trace_capture();
 
-  auto args = parse_command_line(argc, argv);
+  std::expected<Args, int> args;
+  try {
+    args = parse_command_line(argc, argv);
+  } catch (const platform::Error& error) {
+    // Help or version text that did not get out (a full device, a closed pipe): the report of
+    // any failed print, with the logger as a run without --verbose sets it up.
+    platform::log::init_from_env(false);
+    report(error);
+    return kFailed;
+  }
   if (!args) {
     return args.error();
   }

@@ -2,6 +2,7 @@
 
 #include "argument_definition.hpp"
 
+#include <platform/output.hpp>
 #include <platform/text.hpp>
 
 #include <fmt/format.h>
@@ -358,9 +359,14 @@ std::expected<Args, int> parse_command_line(int argc, const char* const* argv) {
     return std::move(*parsed);
   }
   const CommandLineExit& exit = parsed.error();
-  std::FILE* stream = exit.stream == CommandLineExit::Stream::Stdout ? stdout : stderr;
-  std::fwrite(exit.text.data(), 1, exit.text.size(), stream);
-  std::fflush(stream);
+  if (exit.stream == CommandLineExit::Stream::Stdout) {
+    // Help and version are the run's output: a failed print fails the run, as any other does.
+    platform::print_stdout(exit.text);
+  } else {
+    // The status is 2 already, whether or not the usage error reaches standard error.
+    std::fwrite(exit.text.data(), 1, exit.text.size(), stderr);
+    std::fflush(stderr);
+  }
   return std::unexpected(exit.status);
 }
 

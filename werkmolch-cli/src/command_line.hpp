@@ -79,7 +79,8 @@ std::unique_ptr<CLI::App> build_command();
 std::expected<Args, CommandLineExit> parse_arguments(std::span<const std::string> argv);
 
 // parse_arguments() on the process's arguments; on an exit outcome prints the text to its stream
-// and gives the exit status instead, for `run_main` to return.
+// and gives the exit status instead, for `run_main` to return. Help or version text that cannot
+// be printed throws the general error value "failed printing to stdout: <reason>".
 std::expected<Args, int> parse_command_line(int argc, const char* const* argv);
 
 }  // namespace werkmolch_cli

@@ -28,6 +28,9 @@ struct ProcessOptions {
   std::optional<std::size_t> close_stdout_after;
   // Start the child with its standard output closed (as `>&-` does).
   bool closed_stdout = false;
+  // Start the child with its standard output going to this file, opened for writing (as
+  // `>/dev/full` does); `out` stays empty.
+  std::optional<std::string> stdout_file;
   std::chrono::seconds timeout{60};
   // Called with the child's process id once it runs (on the calling thread), e.g. to hand it to
   // another thread that signals it.
