@@ -69,7 +69,7 @@ TEST_F(OpenProjectSamplesTest, TimeEntries) {
   const auto& second = page._embedded.elements[1];
   EXPECT_EQ(second.id, 10u);
   EXPECT_EQ(second.spentOn.to_string(), "2015-03-21");
-  EXPECT_EQ(duration_from_iso8601(second.hours), (Duration{7 * 3600, 0}));
+  EXPECT_EQ(duration_from_iso8601(second.hours.value()), (Duration{7 * 3600, 0}));
   EXPECT_EQ(second.createdAt.to_string(), "2015-03-20T12:56:56Z");
   EXPECT_EQ(second._links.project.href, "/api/v3/projects/42");
   EXPECT_EQ(second._links.workPackage->href, "/api/v3/work_packages/541");
