@@ -80,6 +80,8 @@ TEST(FetchWorkCostsEntriesTest, CountsDaysLeavesOutWhatHasNoWorkPackageOrStillRu
       entry_with(24, std::nullopt, "PT2H", {{"workPackage", {{"href", nullptr}}}}));
   // A timer still running on a work package with a group.
   depot.op.add_time_entry(entry_with(25, 120, "PT1H", {}, {{"hours", nullptr}, {"ongoing", true}}));
+  // Hours null without a running timer.
+  depot.op.add_time_entry(entry_with(26, 120, "PT1H", {}, {{"hours", nullptr}}));
 
   const WorkCostsCommand command = bauhof_command();
   const auto result = depot.run(command, {});
@@ -97,6 +99,7 @@ TEST(FetchWorkCostsEntriesTest, CountsDaysLeavesOutWhatHasNoWorkPackageOrStillRu
                 work_costs_log("ERROR", "Time entry 23 with 3h of time has no work package!") +
                 work_costs_log("ERROR", "Time entry 24 with 2h of time has no work package!") +
                 work_costs_log("ERROR", "Time entry 25 is left out, as its timer still runs!") +
+                work_costs_log("ERROR", "Time entry 26 is left out, as it has no hours!") +
                 work_costs_log("INFO", "Accumulated rounding error is: 0.00"));
   // Neither the meeting nor a link without href is requested.
   for (const auto& line : request_lines(depot.op)) {
@@ -118,7 +121,7 @@ TEST(FetchWorkCostsEntriesTest, CountsDaysLeavesOutWhatHasNoWorkPackageOrStillRu
 TEST(FetchWorkCostsEntriesTest, AWorkPackageTheApiUserMayNotSeeEndsTheRun) {
   WorkCostsDepot depot;
   depot.op.add_time_entry(
-      entry_with(25, std::nullopt, "PT4H",
+      entry_with(27, std::nullopt, "PT4H",
                  {{"workPackage", {{"href", "urn:openproject-org:api:v3:undisclosed"}}}}));
   const auto result = depot.run(bauhof_command(), {});
 
@@ -126,7 +129,7 @@ TEST(FetchWorkCostsEntriesTest, AWorkPackageTheApiUserMayNotSeeEndsTheRun) {
   EXPECT_EQ(result.out, "");
   EXPECT_THAT(mask_timestamps(result.err),
               ::testing::EndsWith(final_report(
-                  "Time entry 25 is booked on a work package that the API user may not see "
+                  "Time entry 27 is booked on a work package that the API user may not see "
                   "(linked as urn:openproject-org:api:v3:undisclosed)")));
   EXPECT_FALSE(std::filesystem::exists(depot.dir.path() / "invoice.xml"));
   for (const auto& line : request_lines(depot.op)) {
