@@ -116,6 +116,7 @@ TEST(FetchWorkCostsTest, CollectsGroupsAndPricesTheTimeOfSeveralProjects) {
           {debug("4 2024-01-13 PT3600S"), debug("`---> Für Ohne Gruppe"),
            work_costs_log("ERROR", "Work package #102 with 1h of time has no group!"),
            debug("5 2024-01-14 P0D"), debug("`---> Für Ohne Feld"), debug("6 2024-01-15 PT10800S"),
+           work_costs_log("ERROR", "Time entry 6 with 3h of time has no work package!"),
            work_costs_log("INFO", "Collecting data for project: gruen"),
            debug("Found project id: 43"), debug("Found custom field key: customField7")},
           entry_log("8 2024-01-02 PT3600S", "Hof kehren", "1.02.03 North yard"),
@@ -314,10 +315,9 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
                    WorkCostsCommand::fixture("buyer.toml").string()),
        {},
        false},
-      {"duration in days",
-       [](WorkCostsDepot& d, WorkCostsCommand&) { d.entry(20, 42, 100, "2024-01-20", "P1D"); },
-       "expected days in duration to be 0 as a day is ambigious (i.e. in context of daylight "
-       "saving time)",
+      {"duration in months",
+       [](WorkCostsDepot& d, WorkCostsCommand&) { d.entry(20, 42, 100, "2024-01-20", "P1M"); },
+       "expected months in duration to be 0 as a month is ambigious",
        {},
        true},
       {"work package request fails",
@@ -328,19 +328,6 @@ TEST(FetchWorkCostsTest, FailuresEndTheRunWithTheirReport) {
                  fakes::openproject_json::error("InternalServerError", "Boom").dump(), 500));
        },
        "",
-       {},
-       true},
-      {"work package link without href",
-       [](WorkCostsDepot& d, WorkCostsCommand&) {
-         d.op.add_time_entry(FakeTimeEntry{21,
-                                           42,
-                                           std::nullopt,
-                                           "2024-01-21",
-                                           "PT1H",
-                                           "",
-                                           {{"workPackage", {{"title", "no href"}}}}});
-       },
-       "The workPackage link of time entry 21 has no href",
        {},
        true},
       // Pages that overlap would count the same booked time again.

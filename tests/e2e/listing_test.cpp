@@ -184,6 +184,76 @@ TEST_F(ListingTest, SumWrapsBeyondTheLargestCentCount) {
             "Toal Costs: 0,01 EUR\n");
 }
 
+// The costs module writes the instance's currency (€ by default, or EUR) after the amount or
+// before it; the listing shows every amount in its one form.
+TEST_F(ListingTest, CostsInEitherCurrencyAndOrderAreListed) {
+  const std::pair<std::string, std::string> costs[] = {
+      {"1.234,50 €", "1234,50 EUR"},
+      {"€ 310,00", "310,00 EUR"},
+      {"EUR 89,95", "89,95 EUR"},
+      {"0,05 EUR", "0,05 EUR"},
+  };
+  std::string expected;
+  std::uint64_t id = 100;
+  for (const auto& [text, shown] : costs) {
+    FakeWorkPackage wp;
+    wp.id = ++id;
+    wp.subject = fmt::format("Auftrag {}", id);
+    wp.labor_costs = text;
+    wp.material_costs = text;
+    wp.overall_costs = text;
+    op_.add_work_package(kProjectId, wp);
+    expected += fmt::format("#{}\t{}\tAuftrag {}\n", id, shown, id);
+  }
+  const auto result = list_work_packages();
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, expected + "Toal Costs: 1634,50 EUR\n");
+  EXPECT_EQ(result.err, "");
+}
+
+// OpenProject leaves out each cost the API user may not see, or sends it as null: the listing
+// names the work package and why, and prints no line of its page.
+TEST_F(ListingTest, ACostTheApiUserMayNotSeeEndsTheListingNamingTheWorkPackage) {
+  struct Case {
+    std::string member;
+    bool left_out;
+  };
+  const Case cases[] = {
+      {"overallCosts", true},
+      {"overallCosts", false},
+      {"laborCosts", true},
+      {"materialCosts", false},
+  };
+  for (const auto& c : cases) {
+    FakeOpenProject op;
+    op.set_page_size(2);
+    op.add_project({kProjectId, "bauhof", "Bauhof"});
+    op.generate_work_packages(kProjectId, 3, 1, costly_work_package);
+    FakeWorkPackage hidden = costly_work_package(4);
+    hidden.id = 4;
+    if (c.left_out) {
+      hidden.left_out_members = {c.member};
+    } else {
+      hidden.extra_members[c.member] = nullptr;
+    }
+    op.add_work_package(kProjectId, hidden);
+
+    const auto result = run_cli_against(op, {"list-work-packages", "--project", "bauhof"});
+    const std::string name = c.member + (c.left_out ? " left out" : " null");
+    EXPECT_EQ(result.exit_status, 1) << name;
+    EXPECT_EQ(result.out,
+              "#1\t1234,56 EUR\tStraße 1\n"
+              "#2\t2469,12 EUR\tStraße 2\n"
+              "--- 2/3\n")
+        << name;
+    EXPECT_EQ(
+        mask_timestamps(result.err),
+        final_report(fmt::format(
+            "Work package #4 comes without {}: the API user may not see its costs", c.member)))
+        << name;
+  }
+}
+
 TEST_F(ListingTest, FoundProjectIdIsLoggedAtDebug) {
   ProcessOptions options;
   options.env["WERKMOLCH_LOG"] = "werkmolch_cli::cmd=debug";

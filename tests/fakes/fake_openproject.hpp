@@ -44,6 +44,9 @@ struct FakeWorkPackage {
   bool closed = false;
   nlohmann::json extra_members = nlohmann::json::object();
   nlohmann::json extra_links = nlohmann::json::object();
+  // Top-level members the server leaves out, as OpenProject leaves out the costs that the API
+  // user may not see ("laborCosts").
+  std::vector<std::string> left_out_members;
 };
 
 // Fills in a generated work package from its id (the id is set by the fake).
@@ -61,6 +64,9 @@ struct FakeTimeEntry {
   std::string hours = "PT1H";
   std::string comment;
   nlohmann::json extra_links = nlohmann::json::object();
+  // Merged over the generated top-level members: a running timer is {"hours": null,
+  // "ongoing": true}.
+  nlohmann::json extra_members = nlohmann::json::object();
 };
 
 // One field of the work-package form's schema under "customField<id>". Without

@@ -105,6 +105,9 @@ nlohmann::json work_package(const FakeWorkPackage& wp, const FakeProject& projec
       {"_links", std::move(links)},
   };
   merge_over(value, wp.extra_members);
+  for (const auto& name : wp.left_out_members) {
+    value.erase(name);
+  }
   return value;
 }
 
@@ -120,15 +123,18 @@ nlohmann::json time_entry(const FakeTimeEntry& entry, const std::string& api) {
         {"href", fmt::format("{}work_packages/{}", api, *entry.work_package_id)}};
   }
   merge_over(links, entry.extra_links);
-  return {{"_type", "TimeEntry"},
-          {"id", entry.id},
-          {"comment", {{"format", "plain"}, {"raw", entry.comment}, {"html", entry.comment}}},
-          {"spentOn", entry.spent_on},
-          {"hours", entry.hours},
-          {"ongoing", false},
-          {"createdAt", "2024-02-01T10:00:00Z"},
-          {"updatedAt", "2024-02-01T10:00:00Z"},
-          {"_links", std::move(links)}};
+  nlohmann::json value = {
+      {"_type", "TimeEntry"},
+      {"id", entry.id},
+      {"comment", {{"format", "plain"}, {"raw", entry.comment}, {"html", entry.comment}}},
+      {"spentOn", entry.spent_on},
+      {"hours", entry.hours},
+      {"ongoing", false},
+      {"createdAt", "2024-02-01T10:00:00Z"},
+      {"updatedAt", "2024-02-01T10:00:00Z"},
+      {"_links", std::move(links)}};
+  merge_over(value, entry.extra_members);
+  return value;
 }
 
 nlohmann::json collection(std::uint64_t total, std::uint64_t page_size, std::uint64_t page,

@@ -24,7 +24,7 @@ using werkmolch_openproject::OpenProjectFilter;
 using werkmolch_openproject::OpenProjectFilterSet;
 using werkmolch_openproject::OpenProjectHandle;
 using werkmolch_openproject::OpenProjectTimeEntry;
-using werkmolch_openproject::OpenProjectWorkPackage;
+using werkmolch_openproject::OpenProjectWorkPackageWithoutCosts;
 
 // The work-package type whose form names the grouping field and its allowed values.
 using werkmolch_openproject::kWorkPackageTypeHref;
@@ -49,7 +49,7 @@ Grouping project_grouping(const OpenProjectHandle& handle, const std::string& fi
 
 // The title of the allowed value that the work package's grouping link points to; none when
 // the link is missing, an empty list, without href, or not an allowed value.
-std::optional<std::string> group_title(const OpenProjectWorkPackage& work_package,
+std::optional<std::string> group_title(const OpenProjectWorkPackageWithoutCosts& work_package,
                                        const Grouping& grouping) {
   const auto member = work_package._links.extra.value_of(grouping.key);
   if (!member) {
@@ -77,20 +77,49 @@ bool skipped(const std::string& title, const CollectionArguments& arguments) {
          has_prefix_in(title, arguments.exclude_group_prefix);
 }
 
+// The href by which OpenProject links a resource that the API user may not see.
+constexpr std::string_view kUndisclosedHref = "urn:openproject-org:api:v3:undisclosed";
+
+// The booked duration of an entry, or none for an entry left out (and logged) because it has
+// no final hours: a running timer, whose hours OpenProject renders as null until it stops.
+std::optional<Duration> booked_duration(const OpenProjectTimeEntry& entry) {
+  if (entry.ongoing.value_or(false)) {
+    LOG_ERROR(kTarget, "Time entry {} is left out, as its timer still runs!", entry.id);
+    return std::nullopt;
+  }
+  if (!entry.hours) {
+    LOG_ERROR(kTarget, "Time entry {} is left out, as it has no hours!", entry.id);
+    return std::nullopt;
+  }
+  return werkmolch_openproject::duration_from_iso8601(*entry.hours);
+}
+
 void collect_entry(const OpenProjectHandle& handle, const CollectionArguments& arguments,
                    const Grouping& grouping, const OpenProjectTimeEntry& entry,
                    CollectedTime& collected) {
-  const Duration duration = werkmolch_openproject::duration_from_iso8601(entry.hours);
-  LOG_DEBUG(kTarget, "{} {} {}", entry.id, entry.spentOn, iso8601_text(duration));
-  const auto& link = entry._links.workPackage;
-  if (!link) {
+  const auto booked = booked_duration(entry);
+  if (!booked) {
     return;
   }
-  if (!link->href) {
-    throw platform::Error(
-        fmt::format("The workPackage link of time entry {} has no href", entry.id));
+  const Duration duration = *booked;
+  LOG_DEBUG(kTarget, "{} {} {}", entry.id, entry.spentOn, iso8601_text(duration));
+  // Time booked on a meeting or on the project itself: newer servers link it as `entity` and
+  // leave `workPackage` out, older ones send a workPackage link whose href is null.
+  const auto& link = entry._links.workPackage;
+  if (!link || !link->href) {
+    if (duration != Duration{}) {
+      LOG_ERROR(kTarget, "Time entry {} with {}h of time has no work package!", entry.id,
+                hours_text(duration));
+    }
+    return;
   }
-  const OpenProjectWorkPackage work_package = handle.work_package(*link->href);
+  if (*link->href == kUndisclosedHref) {
+    throw platform::Error(fmt::format(
+        "Time entry {} is booked on a work package that the API user may not see (linked as {})",
+        entry.id, kUndisclosedHref));
+  }
+  const OpenProjectWorkPackageWithoutCosts work_package =
+      handle.work_package_without_costs(*link->href);
   LOG_DEBUG(kTarget, "`---> Für {}", work_package.subject);
   auto title = group_title(work_package, grouping);
   if (!title) {

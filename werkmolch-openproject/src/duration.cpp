@@ -104,6 +104,10 @@ std::optional<Iso8601Duration> Iso8601Duration::parse(std::string_view text) {
   if (!scanner.take('P')) {
     return std::nullopt;
   }
+  // OpenProject writes a duration of zero seconds as the bare designator.
+  if (scanner.at_end()) {
+    return Iso8601Duration{Components{}};
+  }
   if (const auto weeks = scanner.count_before('W')) {
     return scanner.at_end() ? std::optional(Iso8601Duration{Weeks{*weeks}}) : std::nullopt;
   }
@@ -155,15 +159,13 @@ Duration duration_from_iso8601(const Iso8601Duration& duration) {
   if (components->months != 0) {
     throw platform::Error("expected months in duration to be 0 as a month is ambigious");
   }
-  if (components->days != 0) {
-    throw platform::Error(
-        "expected days in duration to be 0 as a day is ambigious (i.e. in context of daylight "
-        "saving time)");
-  }
-  // 32-bit counts: the sum stays far below 2^64.
+  // OpenProject writes booked hours as a number of seconds, carried into days above 24 hours
+  // (42.5 h as "P1DT18H30M"): its day is 24 hours, never a calendar day. 32-bit counts: the sum
+  // stays far below 2^64.
   const std::uint64_t millis =
-      std::uint64_t{components->hours} * 3'600'000 + std::uint64_t{components->minutes} * 60'000 +
-      std::uint64_t{components->seconds} * 1'000 + components->milliseconds;
+      std::uint64_t{components->days} * 86'400'000 + std::uint64_t{components->hours} * 3'600'000 +
+      std::uint64_t{components->minutes} * 60'000 + std::uint64_t{components->seconds} * 1'000 +
+      components->milliseconds;
   return Duration{millis / 1'000, static_cast<std::uint32_t>(millis % 1'000) * 1'000'000};
 }
 

@@ -47,6 +47,11 @@ OpenProjectWorkPackage OpenProjectHandle::work_package(std::string_view href) co
   return get<OpenProjectWorkPackage>(href);
 }
 
+OpenProjectWorkPackageWithoutCosts OpenProjectHandle::work_package_without_costs(
+    std::string_view href) const {
+  return get<OpenProjectWorkPackageWithoutCosts>(href);
+}
+
 OpenProjectSchemaResponse OpenProjectHandle::work_package_form(const OpenProjectLink& type,
                                                                std::uint64_t project_id) const {
   const OpenProjectWorkPackageForm body{OpenProjectWorkPackageFormLinks{type}};

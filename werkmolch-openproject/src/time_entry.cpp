@@ -20,12 +20,12 @@ json::Record<OpenProjectTimeEntry> json_record(json::Tag<OpenProjectTimeEntry>) 
   static constexpr auto kFields =
       json::fields<C>(json::required<&C::id>("id"),
                       json::required<&C::spentOn, detail::read_calendar_date>("spentOn"),
-                      json::required<&C::hours>("hours"),
+                      json::optional<&C::hours>("hours"),
                       json::optional<&C::startTime, detail::read_timestamp>("startTime"),
                       json::optional<&C::endTime, detail::read_timestamp>("endTime"),
                       json::required<&C::createdAt, detail::read_timestamp>("createdAt"),
                       json::required<&C::updatedAt, detail::read_timestamp>("updatedAt"),
-                      json::required<&C::_links>("_links"));
+                      json::required<&C::_links>("_links"), json::optional<&C::ongoing>("ongoing"));
   return {"OpenProjectTimeEntry", kFields};
 }
 

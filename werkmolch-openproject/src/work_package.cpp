@@ -18,15 +18,15 @@ json::Record<OpenProjectWorkPackageLinks> json_record(json::Tag<OpenProjectWorkP
 
 json::Record<OpenProjectWorkPackage> json_record(json::Tag<OpenProjectWorkPackage>) {
   using C = OpenProjectWorkPackage;
-  static constexpr auto kFields =
-      json::fields<C>(json::required<&C::id>("id"), json::required<&C::subject>("subject"),
-                      json::optional<&C::description>("description"),
-                      json::required<&C::laborCosts, deserialize_euro_cent>("laborCosts"),
-                      json::required<&C::materialCosts, deserialize_euro_cent>("materialCosts"),
-                      json::required<&C::overallCosts, deserialize_euro_cent>("overallCosts"),
-                      json::required<&C::createdAt, detail::read_timestamp>("createdAt"),
-                      json::required<&C::updatedAt, detail::read_timestamp>("updatedAt"),
-                      json::required<&C::_links>("_links"), json::open_map<&C::extra>());
+  static constexpr auto kFields = json::fields<C>(
+      json::required<&C::id>("id"), json::required<&C::subject>("subject"),
+      json::optional<&C::description>("description"),
+      json::optional<&C::laborCosts, deserialize_openproject_cost>("laborCosts"),
+      json::optional<&C::materialCosts, deserialize_openproject_cost>("materialCosts"),
+      json::optional<&C::overallCosts, deserialize_openproject_cost>("overallCosts"),
+      json::required<&C::createdAt, detail::read_timestamp>("createdAt"),
+      json::required<&C::updatedAt, detail::read_timestamp>("updatedAt"),
+      json::required<&C::_links>("_links"), json::open_map<&C::extra>());
   return {"OpenProjectWorkPackage", kFields};
 }
 

@@ -20,6 +20,7 @@ TEST(Iso8601DurationTest, ParsesWeeksAndComponents) {
       {"PT5H", {Components{.hours = 5}}},
       {"PT0S", {Components{}}},
       {"P0D", {Components{}}},
+      {"P", {Components{}}},
       {"P2W", {Iso8601Duration::Weeks{2}}},
       {"P1Y2M3DT4H5M6S", {Components{1, 2, 3, 4, 5, 6, 0}}},
       {"P1DT18H30M", {Components{.days = 1, .hours = 18, .minutes = 30}}},
@@ -37,16 +38,17 @@ TEST(Iso8601DurationTest, ParsesWeeksAndComponents) {
 
 TEST(Iso8601DurationTest, RefusesOtherTexts) {
   const std::string cases[] = {
-      "",      "P",        "PT",    "5H",   "pt5h",  "PT5",   "PT5H ", " PT5H",         "P1H",
-      "PT1D",  "PT1M1H",   "P1W2D", "P-1D", "P1.5D", "PT1.S", "PT.5S", "PT4294967296H", "P1DT",
-      "P1Y1Y", "PT1H1.5M",
+      "",     "PT",     "5H",       "pt5h", "PT5",   "PT5H ", " PT5H", "P1H",
+      "PT1D", "PT1M1H", "P1W2D",    "P-1D", "P1.5D", "PT1.S", "PT.5S", "PT4294967296H",
+      "P1DT", "P1Y1Y",  "PT1H1.5M", "P ",   "PP",
   };
   for (const auto& text : cases) {
     EXPECT_EQ(Iso8601Duration::parse(text), std::nullopt) << text;
   }
 }
 
-TEST(DurationFromIso8601Test, CountsHoursMinutesAndSecondsInFull) {
+// A day is the 24 hours that OpenProject carries into it; zero may come as a bare "P".
+TEST(DurationFromIso8601Test, CountsDaysHoursMinutesAndSecondsInFull) {
   struct Case {
     std::string text;
     Duration duration;
@@ -58,6 +60,11 @@ TEST(DurationFromIso8601Test, CountsHoursMinutesAndSecondsInFull) {
       {"PT1.25S", {1, 250'000'000}},
       {"P0DT2H", {7200, 0}},
       {"P0Y0M0DT61M61S", {3721, 0}},
+      {"P", {0, 0}},
+      {"P1D", {86400, 0}},
+      {"P1DT18H30M", {153000, 0}},
+      {"P0Y0M2DT0.5S", {172800, 500'000'000}},
+      {"P4294967295DT4294967295H", {4294967295ull * 86400 + 4294967295ull * 3600, 0}},
       {"PT4294967295H4294967295M4294967295.999S",
        {4294967295ull * 3600 + 4294967295ull * 60 + 4294967295ull, 999'000'000}},
   };
@@ -82,12 +89,7 @@ TEST(DurationFromIso8601Test, RefusesPartsWithoutAFixedLength) {
       {"P1YT1H", "expected years in duration to be 0 as a year is ambigious"},
       {"P1Y1D", "expected years in duration to be 0 as a year is ambigious"},
       {"P1M", "expected months in duration to be 0 as a month is ambigious"},
-      {"P1D",
-       "expected days in duration to be 0 as a day is ambigious (i.e. in context of daylight "
-       "saving time)"},
-      {"P1DT18H30M",
-       "expected days in duration to be 0 as a day is ambigious (i.e. in context of daylight "
-       "saving time)"},
+      {"P1MT1H", "expected months in duration to be 0 as a month is ambigious"},
   };
   for (const auto& c : cases) {
     try {

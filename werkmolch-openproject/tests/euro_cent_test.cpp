@@ -78,6 +78,49 @@ TEST(EuroCentTest, QuotesTheRefusedTextInTheMessage) {
             "Money string \"\\\"1\\\\2\\\"\\t\" doesnt match expected pattern");
 }
 
+// OpenProject's costs module writes the instance's currency, EUR or € (its default), after the
+// amount or before it; the rate on the command line keeps the one form "45,00 EUR".
+TEST(OpenProjectCostTest, ReadsEitherCurrencyInEitherOrder) {
+  struct Case {
+    std::string text;
+    std::uint64_t cents;
+  };
+  const Case cases[] = {
+      {"1.234,56 EUR", 123456},
+      {"6.000,00 \u20ac", 600000},
+      {"\u20ac 6.000,00", 600000},
+      {"EUR 0,50", 50},
+      {"\u20ac .,99", 99},
+      {"0,00 \u20ac", 0},
+      {"\u20ac 184467440737095516,15", kMaxCents},
+  };
+  for (const auto& c : cases) {
+    const auto amount = parse_openproject_cost(c.text);
+    ASSERT_TRUE(amount.has_value()) << c.text << ": " << amount.error();
+    EXPECT_EQ(amount->cents, c.cents) << c.text;
+  }
+  EXPECT_FALSE(parse_euro_cent("6.000,00 \u20ac").has_value());
+  EXPECT_FALSE(parse_euro_cent("EUR 6.000,00").has_value());
+}
+
+TEST(OpenProjectCostTest, RefusesOtherShapesWithTheMoneyMessages) {
+  const std::string cases[] = {
+      "6,000.00 EUR",   "6,000.00 \u20ac", "$ 6.000,00",   "6.000,00 USD",       "\u20ac6.000,00",
+      "6.000,00\u20ac", "\u20ac  6,00",    "EUR 6,00 EUR", "\u20ac 6,00 \u20ac", "-6.000,00 \u20ac",
+      "\u20ac -6,00",   "\u20ac",          "EUR ",         "\u20ac 6,0",         "\xe2\x82 6,00",
+      "6,00 \u20ac ",
+  };
+  for (const auto& text : cases) {
+    const auto amount = parse_openproject_cost(text);
+    ASSERT_FALSE(amount.has_value()) << text;
+    EXPECT_EQ(amount.error(),
+              "Money string " + platform::quoted(text) + " doesnt match expected pattern")
+        << text;
+  }
+  EXPECT_EQ(parse_openproject_cost("\u20ac 184467440737095516,16").error(),
+            "Problem parsing currency number: number too large to fit in target type");
+}
+
 TEST(EuroCentTest, RefusesAmountsBeyondSixtyFourBits) {
   for (const std::string text : {"184467440737095516,16 EUR", "1.000.000.000.000.000.000,00 EUR",
                                  "99999999999999999999999,99 EUR"}) {

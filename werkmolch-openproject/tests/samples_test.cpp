@@ -4,6 +4,7 @@
 #include <werkmolch_openproject/time_entry.hpp>
 #include <werkmolch_openproject/work_package.hpp>
 #include <werkmolch_openproject/work_package_schema.hpp>
+#include <werkmolch_openproject/work_package_without_costs.hpp>
 
 #include <platform/json_reader.hpp>
 
@@ -69,7 +70,7 @@ TEST_F(OpenProjectSamplesTest, TimeEntries) {
   const auto& second = page._embedded.elements[1];
   EXPECT_EQ(second.id, 10u);
   EXPECT_EQ(second.spentOn.to_string(), "2015-03-21");
-  EXPECT_EQ(duration_from_iso8601(second.hours), (Duration{7 * 3600, 0}));
+  EXPECT_EQ(duration_from_iso8601(second.hours.value()), (Duration{7 * 3600, 0}));
   EXPECT_EQ(second.createdAt.to_string(), "2015-03-20T12:56:56Z");
   EXPECT_EQ(second._links.project.href, "/api/v3/projects/42");
   EXPECT_EQ(second._links.workPackage->href, "/api/v3/work_packages/541");
@@ -84,12 +85,14 @@ TEST_F(OpenProjectSamplesTest, TimeEntries) {
 
 TEST_F(OpenProjectSamplesTest, WorkPackageWithCosts) {
   std::string text = sample("work_package.json");
-  EXPECT_EQ(read_message<OpenProjectWorkPackage>(text), "missing field `laborCosts`");
+  // Without the costs module's members, as for an API user who may not see costs.
+  EXPECT_EQ(json::from_str<OpenProjectWorkPackage>(text).laborCosts, std::nullopt);
+  EXPECT_EQ(json::from_str<OpenProjectWorkPackageWithoutCosts>(text).id, 1528u);
   text.insert(text.rfind('}'), R"(, "laborCosts": "6.000,00 EUR", "materialCosts": "0,50 EUR",)"
                                R"( "overallCosts": "6.000,50 EUR")");
   const auto wp = json::from_str<OpenProjectWorkPackage>(text);
   EXPECT_EQ(wp.id, 1528u);
-  EXPECT_EQ(wp.overallCosts.cents, 600050u);
+  EXPECT_EQ(wp.overallCosts, (EuroCent{600050}));
   EXPECT_EQ(wp.description->format, FormattableTextFormat::Markdown);
   EXPECT_EQ(wp.extra.at("customField1"), "Foo");
   EXPECT_EQ(wp.extra.at("customField2"), 42);
@@ -100,11 +103,14 @@ TEST_F(OpenProjectSamplesTest, WorkPackageWithCosts) {
   // A link whose payload is an object is no link: it is kept as a plain value.
   EXPECT_EQ(wp._links.extra.at("watch").form.index(), 2u);
 
-  // Costs in the server's default English form are not read.
+  // Costs in the server's default English form are not read, but a work package read for its
+  // booked time does not look at them.
   text.replace(text.find("6.000,00 EUR"), 12, "6,000.00 EUR");
   EXPECT_EQ(read_message<OpenProjectWorkPackage>(text),
             R"(Error parsing currency string: "Money string \"6,000.00 EUR\" doesnt match )"
             R"(expected pattern")");
+  EXPECT_EQ(json::from_str<OpenProjectWorkPackageWithoutCosts>(text)._links.project->title,
+            "A Test Project");
 }
 
 TEST_F(OpenProjectSamplesTest, ShortenedCollectionsLackRequiredMembers) {

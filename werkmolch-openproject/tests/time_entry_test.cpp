@@ -45,6 +45,17 @@ TEST(OpenProjectTimeEntryTest, ReadsRequiredAndOptionalMembers) {
   EXPECT_EQ(timed._links.activity->title, "A");
 }
 
+// A running timer: OpenProject renders its hours as null until it is stopped.
+TEST(OpenProjectTimeEntryTest, ReadsARunningTimerWithoutHours) {
+  std::string text = time_entry(R"(,"ongoing":true)", R"("project":{})");
+  text.replace(text.find(R"("PT1H30M")"), 9, "null");
+  const auto running = json::from_str<OpenProjectTimeEntry>(text);
+  EXPECT_EQ(running.hours, std::nullopt);
+  EXPECT_EQ(running.ongoing, true);
+  EXPECT_EQ(json::from_str<OpenProjectTimeEntry>(time_entry("", R"("project":{})")).ongoing,
+            std::nullopt);
+}
+
 TEST(OpenProjectTimeEntryTest, RefusesWhatItCannotRead) {
   struct Case {
     std::string input;
@@ -55,10 +66,11 @@ TEST(OpenProjectTimeEntryTest, RefusesWhatItCannotRead) {
       {time_entry(R"(,"hours":"PT1H")", R"("project":{})"), "duplicate field `hours`"},
       {R"({"id":5,"hours":"P1.5D"})",
        R"(invalid value: string "P1.5D", expected an ISO 8601 duration)"},
-      {R"({"id":5,"hours":null})", "invalid type: null, expected an ISO 8601 duration"},
+      {R"({"id":5,"hours":7})", "invalid type: integer `7`, expected an ISO 8601 duration"},
+      {R"({"id":5,"ongoing":"yes"})", "invalid type: string \"yes\", expected a boolean"},
       {R"({"id":5,"spentOn":"2024-02-30"})", "input is out of range"},
       {R"({"id":5,"startTime":"yesterday"})", "input contains invalid characters"},
-      {"[5]", "invalid length 1, expected struct OpenProjectTimeEntry with 8 elements"},
+      {"[5]", "invalid length 1, expected struct OpenProjectTimeEntry with 9 elements"},
       {R"({"id":1,"_links":[{}]})",
        "invalid length 1, expected struct OpenProjectTimeEntryLinks with 5 elements"},
       {R"({"id":1,"_links":[{},null,null,null]})",

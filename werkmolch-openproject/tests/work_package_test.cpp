@@ -1,6 +1,7 @@
 #include <werkmolch_openproject/json_text.hpp>
 #include <werkmolch_openproject/new_work_package.hpp>
 #include <werkmolch_openproject/work_package.hpp>
+#include <werkmolch_openproject/work_package_without_costs.hpp>
 
 #include <platform/json_reader.hpp>
 
@@ -60,9 +61,9 @@ TEST(OpenProjectWorkPackageTest, ReadsNamedMembersAndKeepsTheRest) {
       R"("customField5":null,"project":null})"));
   EXPECT_EQ(wp.id, 12u);
   EXPECT_EQ(wp.subject, "Mow");
-  EXPECT_EQ(wp.laborCosts.cents, 123456u);
-  EXPECT_EQ(wp.materialCosts.cents, 0u);
-  EXPECT_EQ(wp.overallCosts.cents, 123456u);
+  EXPECT_EQ(wp.laborCosts, (EuroCent{123456}));
+  EXPECT_EQ(wp.materialCosts, (EuroCent{0}));
+  EXPECT_EQ(wp.overallCosts, (EuroCent{123456}));
   EXPECT_EQ(wp.createdAt.to_string(), "2024-01-02T03:04:05Z");
   EXPECT_EQ(wp.updatedAt.to_string(), "2024-01-02T05:04:05+02:00");
   EXPECT_EQ(wp.description->raw, "r");
@@ -89,22 +90,64 @@ TEST(OpenProjectWorkPackageTest, ReadsWithoutOptionalMembers) {
   EXPECT_TRUE(wp._links.extra.empty());
 }
 
+// The costs module renders each cost in the instance's currency (EUR, or € by default) before
+// or after the amount, leaves out those the API user may not see, and renders null for none.
+TEST(OpenProjectWorkPackageTest, ReadsCostsAsTheCostsModuleRendersThem) {
+  const std::string_view costs = R"("laborCosts":"1.234,56 EUR","materialCosts":"0,00 EUR",)"
+                                 R"("overallCosts":"1234,56 EUR",)";
+  struct Case {
+    std::string replacement;
+    std::optional<EuroCent> labor;
+    std::optional<EuroCent> overall;
+  };
+  const Case cases[] = {
+      {R"("laborCosts":"6.000,00 €","overallCosts":"6.000,50 €",)", EuroCent{600000},
+       EuroCent{600050}},
+      {R"("laborCosts":"€ 6.000,00","overallCosts":"EUR 0,50",)", EuroCent{600000}, EuroCent{50}},
+      {R"("laborCosts":null,"overallCosts":null,)", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string text = work_package();
+    text.replace(text.find(costs), costs.size(), c.replacement);
+    const auto wp = json::from_str<OpenProjectWorkPackage>(text);
+    EXPECT_EQ(wp.laborCosts, c.labor) << text;
+    EXPECT_EQ(wp.materialCosts, std::nullopt) << text;
+    EXPECT_EQ(wp.overallCosts, c.overall) << text;
+  }
+}
+
+// Read for the time booked on it, a work package's costs are not looked at, whatever they hold.
+TEST(OpenProjectWorkPackageWithoutCostsTest, ReadsWhatBookedTimeNeeds) {
+  std::string text = work_package(R"(,"customField1":"x")",
+                                  R"(,"customField7":{"href":"/api/v3/custom_options/3"}})");
+  text.replace(text.find("1.234,56 EUR"), 12, "6,000.00 $");
+  text.replace(text.find(R"("0,00 EUR")"), 10, "null");
+  const auto wp = json::from_str<OpenProjectWorkPackageWithoutCosts>(text);
+  EXPECT_EQ(wp.id, 12u);
+  EXPECT_EQ(wp.subject, "Mow");
+  EXPECT_EQ(wp._links.extra.value_of("customField7")->single_link()->href,
+            "/api/v3/custom_options/3");
+  EXPECT_EQ(read_message<OpenProjectWorkPackageWithoutCosts>(R"({"id":1,"subject":"s"})"),
+            "missing field `_links`");
+}
+
 TEST(OpenProjectWorkPackageTest, RefusesWhatItCannotRead) {
   struct Case {
     std::string input;
     std::string message;
   };
-  std::string without_costs = work_package();
-  without_costs.replace(without_costs.find(R"("laborCosts")"), 28, "");
   const Case cases[] = {
-      {without_costs, "missing field `laborCosts`"},
       {work_package(R"(,"overallCosts":"1,00 EUR")"), "duplicate field `overallCosts`"},
       {work_package("", R"(,"project":{"href":1}})"),
        "invalid type: integer `1`, expected a string"},
-      {R"({"id":1,"subject":"s","laborCosts":null})",
-       "invalid type: null, expected a string with the format `0,00 EUR`"},
+      {R"({"id":1,"subject":"s","laborCosts":5})",
+       "invalid type: integer `5`, expected a string with the format `0,00 EUR`, `0,00 €`, "
+       "`EUR 0,00` or `€ 0,00`"},
       {R"({"id":1,"subject":"s","laborCosts":"6,000.00 EUR"})",
        R"(Error parsing currency string: "Money string \"6,000.00 EUR\" doesnt match expected pattern")"},
+      {R"({"id":1,"subject":"s","materialCosts":"6.000,00 $"})",
+       R"(Error parsing currency string: "Money string \"6.000,00 $\" doesnt match expected pattern")"},
       {R"({"id":1,"createdAt":"2024-01-02"})", "premature end of input"},
       {R"({"id":1,"_links":{"type":{},"priority":{}}})", "missing field `status`"},
       {"[12]", "invalid type: sequence, expected struct OpenProjectWorkPackage"},

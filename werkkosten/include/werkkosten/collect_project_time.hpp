@@ -59,12 +59,14 @@ class SeenTimeEntries {
 };
 
 // Reads every page of the time entries matching `filters`, fetches each entry's work package
-// (one request per entry, nothing cached), finds its group title from the work package's link
-// for the grouping field among the field's allowed values, applies the prefix rules and adds
-// the rest to `collected`. Entries without a work package are passed over silently; entries
-// without a group are logged as errors when they carry time, and the run goes on. Every entry is
-// noted in `seen` first, so one that the run has read before ends the collection before it is
-// counted again. Throws the client's errors and the general error value.
+// (one request per entry, nothing cached, its costs not read), finds its group title from the
+// work package's link for the grouping field among the field's allowed values, applies the
+// prefix rules and adds the rest to `collected`. Entries without a work package (booked on a
+// meeting or the project) and entries without a group are logged as errors when they carry
+// time, running timers always, and the run goes on; a work package that the API user may not see
+// ends the collection with the general error value. Every entry is noted in `seen` first, so one
+// that the run has read before ends the collection before it is counted again. Throws the
+// client's errors and the general error value.
 void collect_project_time(const werkmolch_openproject::OpenProjectHandle& handle,
                           const CollectionArguments& arguments,
                           const std::vector<werkmolch_openproject::OpenProjectFilterSet>& filters,

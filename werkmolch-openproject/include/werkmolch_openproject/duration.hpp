@@ -27,8 +27,8 @@ struct Iso8601Components {
   friend bool operator==(const Iso8601Components&, const Iso8601Components&) = default;
 };
 
-// An ISO 8601 duration as OpenProject writes a time entry's `hours` ("PT5H", "P1DT18H30M"):
-// either a number of weeks or the seven counts. Nothing is normalised: 36 hours
+// An ISO 8601 duration as OpenProject writes a time entry's `hours` ("PT5H", "P1DT18H30M", "P"
+// for zero): either a number of weeks or the seven counts. Nothing is normalised: 36 hours
 // stay 36 hours, and a day is not turned into 24 hours here.
 struct Iso8601Duration {
   using Weeks = Iso8601Weeks;
@@ -36,9 +36,9 @@ struct Iso8601Duration {
 
   std::variant<Components, Weeks> value;
 
-  // Reads "PnW" or "P[nY][nM][nD][T[nH][nM][n[.f]S]]" with at least one component; counts are
+  // Reads "PnW" or "P[nY][nM][nD][T[nH][nM][n[.f]S]]", where a bare "P" is zero; counts are
   // ASCII digits that fit 32 bits, and only seconds take a fraction ("." or ","), of which the
-  // first three digits are kept as milliseconds. Anything else gives nullopt.
+  // first three digits are kept as milliseconds. Anything else ("PT" among it) gives nullopt.
   static std::optional<Iso8601Duration> parse(std::string_view text);
 
   friend bool operator==(const Iso8601Duration&, const Iso8601Duration&) = default;
@@ -54,9 +54,10 @@ struct Duration {
   friend bool operator==(const Duration&, const Duration&) = default;
 };
 
-// The exact length of a booked duration. Weeks, years, months and days have no fixed length
-// (calendar weeks, daylight saving time), so a duration that uses them fails with the general
-// error value naming the first such part; hours, minutes and seconds count in full.
+// The exact length of a duration that OpenProject sent. Weeks, years and months have no fixed
+// length (calendar weeks, months of 28 to 31 days), so a duration that uses them fails with the
+// general error value naming the first such part. A day counts 24 hours, as OpenProject means it
+// (it carries hours beyond 24 into days); hours, minutes and seconds count in full.
 Duration duration_from_iso8601(const Iso8601Duration& duration);
 
 }  // namespace werkmolch_openproject

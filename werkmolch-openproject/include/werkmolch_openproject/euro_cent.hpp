@@ -27,8 +27,16 @@ std::string format_euro_cent(EuroCent amount);
 // not fit into 64 bits.
 std::expected<EuroCent, std::string> parse_euro_cent(std::string_view text);
 
+// Reads a cost as OpenProject's costs module writes it for an API user whose language writes
+// "1.234,56": the amount as parse_euro_cent() reads it, and the instance's currency, EUR or €,
+// after it ("1.234,56 €", OpenProject's default) or before it ("€ 1.234,56"), one blank
+// between. Refused texts get parse_euro_cent()'s messages.
+std::expected<EuroCent, std::string> parse_openproject_cost(std::string_view text);
+
 // What a JSON value holding an amount must be, for the JSON reader's invalid-type error.
 inline constexpr std::string_view kEuroCentJsonExpectation = "a string with the format `0,00 EUR`";
+inline constexpr std::string_view kOpenProjectCostJsonExpectation =
+    "a string with the format `0,00 EUR`, `0,00 \xE2\x82\xAC`, `EUR 0,00` or `\xE2\x82\xAC 0,00`";
 
 }  // namespace werkmolch_openproject
 

@@ -12,4 +12,8 @@ namespace werkmolch_openproject {
 // "Error parsing currency string: <its message in double quotes>".
 EuroCent deserialize_euro_cent(platform::json::Source& source);
 
+// Reads a work package's cost with parse_openproject_cost(); refusals as above, the invalid-type
+// error expecting kOpenProjectCostJsonExpectation.
+EuroCent deserialize_openproject_cost(platform::json::Source& source);
+
 }  // namespace werkmolch_openproject

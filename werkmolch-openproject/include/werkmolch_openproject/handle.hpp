@@ -12,6 +12,7 @@
 #include <werkmolch_openproject/url_parameters.hpp>
 #include <werkmolch_openproject/work_package.hpp>
 #include <werkmolch_openproject/work_package_schema.hpp>
+#include <werkmolch_openproject/work_package_without_costs.hpp>
 
 #include <platform/http_client.hpp>
 #include <platform/json_api_client.hpp>
@@ -110,6 +111,8 @@ class OpenProjectHandle {
       std::uint64_t page, const std::vector<OpenProjectFilterSet>& filters) const;
   // One work package by its link's href (such as /api/v3/work_packages/5).
   OpenProjectWorkPackage work_package(std::string_view href) const;
+  // The same work package read without its costs, for the time booked on it.
+  OpenProjectWorkPackageWithoutCosts work_package_without_costs(std::string_view href) const;
   // The work-package form of a project for a work-package type
   // (POST projects/<id>/work_packages/form with {"_links":{"type":<link>}}).
   OpenProjectSchemaResponse work_package_form(const OpenProjectLink& type,

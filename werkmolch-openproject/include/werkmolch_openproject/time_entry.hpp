@@ -26,16 +26,18 @@ struct OpenProjectTimeEntryLinks {
 };
 
 // One booked time entry of the time-entries collection: the day, the time booked as an ISO 8601
-// duration, and its relations.
+// duration, and its relations. A running timer (`ongoing`) has no hours yet: OpenProject
+// renders them as null until the timer is stopped.
 struct OpenProjectTimeEntry {
   std::uint64_t id = 0;
   platform::CalendarDate spentOn;
-  Iso8601Duration hours;
+  std::optional<Iso8601Duration> hours;
   std::optional<platform::Timestamp> startTime;
   std::optional<platform::Timestamp> endTime;
   platform::Timestamp createdAt;
   platform::Timestamp updatedAt;
   OpenProjectTimeEntryLinks _links;
+  std::optional<bool> ongoing;
 
   friend bool operator==(const OpenProjectTimeEntry&, const OpenProjectTimeEntry&) = default;
 };

@@ -30,17 +30,18 @@ struct OpenProjectWorkPackageLinks {
                          const OpenProjectWorkPackageLinks&) = default;
 };
 
-// A work package as the server returns it. The costs are required: a server that hides them
-// (missing permission) gives work packages that cannot be read. Every member not named here
-// (the scalar custom-field values "customField<N>" among them) is kept unchanged in `extra`,
-// as text until it is first looked at.
+// A work package as the server returns it. OpenProject renders each cost only for an API user
+// who may see it, and then as null when it has no value: a cost missing or null is none here,
+// and whoever shows costs says so. Every member not named here (the scalar custom-field values
+// "customField<N>" among them) is kept unchanged in `extra`, as text until it is first looked
+// at.
 struct OpenProjectWorkPackage {
   std::uint64_t id = 0;
   std::string subject;
   std::optional<FormattableText> description;
-  EuroCent laborCosts;
-  EuroCent materialCosts;
-  EuroCent overallCosts;
+  std::optional<EuroCent> laborCosts;
+  std::optional<EuroCent> materialCosts;
+  std::optional<EuroCent> overallCosts;
   platform::Timestamp createdAt;
   platform::Timestamp updatedAt;
   OpenProjectWorkPackageLinks _links;
