@@ -143,17 +143,68 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceWithEveryOptionalMemberReplacesTheFile)
   expect_valid(invoice, {}, {"warning BR-DE-17"});
 }
 
-TEST_F(WorkCostsOutputTest, OneBigInvoiceWithoutLines) {
-  command_.projects = {};
-  command_.seller = WorkCostsCommand::fixture("seller.json");
-  command_.extra = {"--buyer-accounting-reference", "X"};
-  const auto result = depot_.run(command_, with_user(std::nullopt));
-  EXPECT_EQ(result.exit_status, 0) << result.err;
+// The official rules reject an invoice without lines, and a script that mails the file at
+// --output would send it, or last period's invoice when nothing is written there: a run that
+// collects no line for the one big invoice fails naming the period, leaves the file at --output
+// as it was (absent or old) and prints no table. xrdialog1-3 without any group writes nothing and
+// succeeds, as before.
+TEST_F(WorkCostsOutputTest, OneBigInvoiceWithoutLinesIsNotWritten) {
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const std::string no_time = "no time was booked for the invoice in the period ";
+  const std::string not_written = ", so no invoice was written";
+  const Case cases[] = {
+      {"no project", [&] { command_.projects = {}; },
+       no_time + "2024-01-01 to 2024-01-31 (no --project was given)" + not_written},
+      {"a period without time",
+       [&] {
+         command_.from = "2023-12-01";
+         command_.to = "2023-12-31";
+       },
+       no_time + "2023-12-01 to 2023-12-31" + not_written},
+      {"every group left out by the prefix options",
+       [&] {
+         command_.extra = {"--only-groups-with-prefix", "4711", "--exclude-group-prefix", "47"};
+       },
+       no_time +
+           "2024-01-01 to 2024-01-31 on the groups that --only-groups-with-prefix and "
+           "--exclude-group-prefix keep" +
+           not_written},
+  };
   const fs::path invoice = depot_.dir.path() / "invoice.xml";
-  expect_same_file(invoice, "one_big_invoice_without_lines.xml");
-  // The schema and two rules ask for at least one line; no buyer reference was given.
-  expect_valid(invoice, {"XSD", "BR-16", "BR-O-08", "BR-DE-15"},
-               {"fatal XSD", "fatal BR-16", "fatal BR-O-08", "fatal BR-DE-15", "warning BR-DE-17"});
+  for (const auto& c : cases) {
+    for (const bool old_invoice : {false, true}) {
+      SCOPED_TRACE(fmt::format("{}, {}", c.name, old_invoice ? "old invoice" : "no file"));
+      command_ = WorkCostsCommand();
+      command_.projects = {"bauhof", "gruen"};
+      c.arrange();
+      command_.output = invoice;
+      fs::remove(invoice);
+      if (old_invoice) {
+        depot_.dir.write("invoice.xml", "last month's invoice\n");
+      }
+      const auto result = depot_.run(command_, with_user(std::nullopt));
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(c.message)));
+      if (old_invoice) {
+        EXPECT_EQ(read_file(invoice), "last month's invoice\n");
+        EXPECT_THAT(names_in(depot_.dir.path()), ElementsAre("invoice.xml"));
+      } else {
+        EXPECT_THAT(names_in(depot_.dir.path()), ElementsAre());
+      }
+    }
+  }
+  fs::remove(invoice);
+  command_ = WorkCostsCommand();
+  command_.projects = {};
+  const auto groups = run_xrdialog();
+  EXPECT_EQ(groups.exit_status, 0) << groups.err;
+  EXPECT_THAT(groups.out, ::testing::StartsWith(kTableHead));
+  EXPECT_THAT(tree(out()), ElementsAre());
 }
 
 TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) {

@@ -94,6 +94,27 @@ void require_filter_selects_a_group(const Arguments& arguments,
                    : fmt::format("here one of: {}", fmt::join(keys, ", "))));
 }
 
+// An invoice without lines is rejected by the official rules, and a script that mails whatever
+// lies at --output would send it (or, were nothing written, the last period's invoice). Every
+// key in xrdialog1-3 has lines, and a run there without any group writes nothing.
+void require_lines_for_one_big_invoice(const Arguments& arguments,
+                                       const werkkosten::PricedLines& priced) {
+  if (arguments.output_format != OutputFormat::OneBigInvoice || !priced.lines.empty()) {
+    return;
+  }
+  std::string scope;
+  if (arguments.project.empty()) {
+    scope = " (no --project was given)";
+  } else if (!arguments.only_groups_with_prefix.empty() ||
+             !arguments.exclude_group_prefix.empty()) {
+    scope = " on the groups that --only-groups-with-prefix and --exclude-group-prefix keep";
+  }
+  throw platform::Error(
+      fmt::format("no time was booked for the invoice in the period {} to {}{}, so no invoice "
+                  "was written",
+                  arguments.from, arguments.to, scope));
+}
+
 // Each invoice this run writes (the one big invoice with every line, or in xrdialog1-3 one per
 // selected group) can hold its lines and its total.
 void require_invoice_lines(const Arguments& arguments, const werkkosten::CollectedTime& collected,
@@ -124,6 +145,7 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
   const auto collected = collect_time(handle, arguments);
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
+  require_lines_for_one_big_invoice(arguments, priced);
   require_filter_selects_a_group(arguments, collected);
   require_invoice_lines(arguments, collected, priced);
   const werkkosten::InvoiceData invoice{
