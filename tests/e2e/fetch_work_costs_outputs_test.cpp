@@ -207,6 +207,27 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceWithoutLinesIsNotWritten) {
   EXPECT_THAT(tree(out()), ElementsAre());
 }
 
+// A group filter on the one big invoice, which holds every group's lines, would bill the hours it
+// seems to leave out: it is refused on the command line, status 2, nothing requested or written.
+TEST_F(WorkCostsOutputTest, GroupFilterOnTheOneBigInvoiceIsRefusedOnTheCommandLine) {
+  const std::string message =
+      "the argument --group-filter applies only to --output-format xrdialog1-3; one-big-invoice "
+      "bills the lines of every group in one invoice";
+  for (const std::string filter : {"A", "ZZZ", ""}) {
+    SCOPED_TRACE(filter);
+    depot_.op.clear_requests();
+    command_ = WorkCostsCommand();
+    command_.extra = {"--group-filter", filter};
+    command_.output = depot_.dir.write("invoice.xml", "old invoice\n");
+    const auto result = depot_.run(command_, with_user(kUser));
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, ::testing::StartsWith("error: " + message + "\n"));
+    EXPECT_TRUE(depot_.op.requests().empty());
+    EXPECT_EQ(read_file(command_.output), "old invoice\n");
+  }
+}
+
 TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) {
   const std::tuple<fs::path, std::string, std::string> cases[] = {
       {depot_.dir.path(), "create file for XRechnung", "Is a directory (os error 21)"},
@@ -610,6 +631,7 @@ TEST_F(WorkCostsOutputTest, BlankTextsGiveNoEmptyElement) {
     command_.seller = seller;
     command_.format = "one-big-invoice";
     command_.output.clear();
+    command_.extra.clear();
     const auto big = depot_.run(command_, with_user(kUser));
     EXPECT_EQ(big.exit_status, 0) << big.err;
     EXPECT_THAT(big.out, HasSubstr(" 90.00 EUR | " + title + " |"));

@@ -531,6 +531,15 @@ TEST(FetchWorkCostsArgumentsTest, RefusesWhatItsValueTypesRefuse) {
       {fetch_work_costs({"--project", "bauhof", "--project", "gruen", "--project", "bauhof"}),
        "error: the project \"bauhof\" is given twice (--project); its booked time is counted "
        "once\n"},
+      // The one big invoice holds every group's lines; a filter there would bill what it seems
+      // to leave out.
+      {fetch_work_costs({"--output-format", "one-big-invoice", "--group-filter", "A"},
+                        "--output-format"),
+       "error: the argument --group-filter applies only to --output-format xrdialog1-3; "
+       "one-big-invoice bills the lines of every group in one invoice\n"},
+      {fetch_work_costs({"--output-format", "one-big-invoice", "--group-filter", ""},
+                        "--output-format"),
+       "error: the argument --group-filter applies only to --output-format xrdialog1-3"},
   };
   for (const auto& c : cases) {
     const auto result = parse_arguments(c.argv);

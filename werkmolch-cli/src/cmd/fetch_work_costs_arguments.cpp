@@ -104,8 +104,15 @@ constexpr ArgumentDefinition kArguments[] = {
 };
 
 // What the arguments say together: a period that ends before it begins would give an invoice
-// without lines, and a project given twice would have its booked time counted twice.
+// without lines, a project given twice would have its booked time counted twice, and a group
+// filter on the one big invoice, which holds every group's lines, would bill the hours of the
+// groups it seems to leave out.
 void refuse_contradictions(const Arguments& arguments) {
+  if (arguments.group_filter && arguments.output_format == OutputFormat::OneBigInvoice) {
+    throw CLI::ValidationError(
+        "the argument --group-filter applies only to --output-format xrdialog1-3; "
+        "one-big-invoice bills the lines of every group in one invoice");
+  }
   if (arguments.from > arguments.to) {
     throw CLI::ValidationError(fmt::format("the period --from {} --to {} begins after it ends",
                                            arguments.from, arguments.to));

@@ -56,8 +56,8 @@ struct Arguments {
 };
 
 void define_fetch_work_costs_arguments(CLI::App& subcommand);
-// Refuses, as the parser's errors are refused, a period whose start lies after its end and a
-// project given twice.
+// Refuses, as the parser's errors are refused, a period whose start lies after its end, a project
+// given twice and a group filter on the one big invoice.
 Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand);
 
 }  // namespace werkmolch_cli::cmd::fetch_work_costs
