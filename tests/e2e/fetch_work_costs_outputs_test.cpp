@@ -134,8 +134,7 @@ class WorkCostsOutputTest : public ::testing::Test {
 
 TEST_F(WorkCostsOutputTest, OneBigInvoiceWithEveryOptionalMemberReplacesTheFile) {
   const fs::path invoice = depot_.dir.write("invoice.xml", std::string(100000, 'x'));
-  command_.extra = {"--buyer-reference", "04011000-1234512345-07", "--buyer-accounting-reference",
-                    "HH 1.02/3"};
+  command_.extra = {"--buyer-accounting-reference", "HH 1.02/3"};
   const auto result = depot_.run(command_, with_user(std::nullopt));
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead));
@@ -228,6 +227,37 @@ TEST_F(WorkCostsOutputTest, GroupFilterOnTheOneBigInvoiceIsRefusedOnTheCommandLi
   }
 }
 
+// XRechnung requires the buyer reference, and the official rules reject every invoice without
+// it: missing or empty, it is refused on the command line in both formats, status 2, nothing
+// requested or written.
+TEST_F(WorkCostsOutputTest, BuyerReferenceMissingOrEmptyIsRefusedOnTheCommandLine) {
+  const std::string requires_reference =
+      ": XRechnung requires the buyer reference, which is usually the buyer's Leitweg-ID";
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "the argument --buyer-reference is missing" + requires_reference},
+      {"", "the argument --buyer-reference is empty" + requires_reference},
+  };
+  for (const auto& format : {"one-big-invoice", "xrdialog1-3"}) {
+    for (const auto& [buyer_reference, message] : cases) {
+      SCOPED_TRACE(fmt::format("{}, {}", format, message));
+      depot_.op.clear_requests();
+      fs::create_directories(out());
+      command_ = WorkCostsCommand();
+      command_.format = format;
+      command_.buyer_reference = buyer_reference;
+      const fs::path invoice = depot_.dir.write("invoice.xml", "old invoice\n");
+      command_.output = command_.format == "xrdialog1-3" ? out() : invoice;
+      const auto result = depot_.run(command_, with_user(kUser));
+      EXPECT_EQ(result.exit_status, 2);
+      EXPECT_EQ(result.out, "");
+      EXPECT_THAT(result.err, ::testing::StartsWith("error: " + message + "\n"));
+      EXPECT_TRUE(depot_.op.requests().empty());
+      EXPECT_EQ(read_file(invoice), "old invoice\n");
+      EXPECT_THAT(tree(out()), ElementsAre());
+    }
+  }
+}
+
 TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) {
   const std::tuple<fs::path, std::string, std::string> cases[] = {
       {depot_.dir.path(), "create file for XRechnung", "Is a directory (os error 21)"},
@@ -283,8 +313,8 @@ TEST_F(WorkCostsOutputTest, XrdialogWritesOneDirectoryPerGroupWithItsKeyAsAccoun
                       }));
   EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead));
 
-  expect_valid(park / xrechnung_name("4711"), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
-  expect_valid(lawn / xrechnung_name("A"), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+  expect_valid(park / xrechnung_name("4711"), {}, {"warning BR-DE-17"});
+  expect_valid(lawn / xrechnung_name("A"), {}, {"warning BR-DE-17"});
 }
 
 TEST_F(WorkCostsOutputTest, GroupFilterSelectsOneKeyAndAnEmptyOneAll) {
@@ -343,8 +373,8 @@ TEST_F(WorkCostsOutputTest, GroupFilterLeavesTheTitlesOfOtherGroupsUnchecked) {
     EXPECT_THAT(tree(out()),
                 ElementsAre(group_directory("4711"), group_directory("4711") + "/.directory",
                             group_directory("4711") + "/" + xrechnung_name("4711")));
-    expect_valid(out() / group_directory("4711") / xrechnung_name("4711"), {"BR-DE-15"},
-                 {"fatal BR-DE-15", "warning BR-DE-17"});
+    expect_valid(out() / group_directory("4711") / xrechnung_name("4711"), {},
+                 {"warning BR-DE-17"});
 
     const auto unfiltered = run_xrdialog({"--group-filter", ""});
     EXPECT_EQ(unfiltered.exit_status, 1);
@@ -464,7 +494,7 @@ TEST_F(WorkCostsOutputTest, MetadataNamesTheInvoiceFileAsItIsNamed) {
   EXPECT_THAT(metadata, HasSubstr("\nSourceXml=" + file_name + "\n"));
   EXPECT_THAT(metadata, HasSubstr("\nSeller=Bauhof &amp; Grün O&#x27;Neil\nID=R-2024&#x2F;17\n"
                                   "BudgetCode=Q&#x27;&quot;&lt;1&gt;&#x27;\n"));
-  expect_valid(group / file_name, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+  expect_valid(group / file_name, {}, {"warning BR-DE-17"});
 }
 
 // Texts that no XML reader or no invoice rule would accept are refused before anything is
@@ -543,12 +573,9 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
        title_field + " holds a character that XML 1.0 does not allow: \"A\\u{8}B Z\"", true},
       {"empty group title", [&] { book_on_title(""); },
        title_field + " is empty or blank (\"\"), but an invoice line needs a name", true},
-      // An empty one leaves the element out; a blank one was given by mistake.
-      {"blank buyer reference",
-       [&] {
-         command_.extra = {"--buyer-reference", " "};
-       },
-       "the argument --buyer-reference is blank (\" \"); leave it out or give it a text", false},
+      // An empty one is refused on the command line.
+      {"blank buyer reference", [&] { command_.buyer_reference = " "; },
+       "the argument --buyer-reference is empty or blank (\" \"), but the invoice needs it", false},
   };
   for (const auto& format : {"one-big-invoice", "xrdialog1-3"}) {
     for (const auto& c : cases) {
@@ -640,8 +667,7 @@ TEST_F(WorkCostsOutputTest, BlankTextsGiveNoEmptyElement) {
       EXPECT_THAT(invoice, Not(HasSubstr(element)));
     }
     EXPECT_THAT(invoice, HasSubstr("<cbc:Name>" + title + "</cbc:Name>"));
-    expect_valid(depot_.dir.path() / "invoice.xml", {"BR-DE-15"},
-                 {"fatal BR-DE-15", "warning BR-DE-17"});
+    expect_valid(depot_.dir.path() / "invoice.xml", {}, {"warning BR-DE-17"});
 
     fs::remove_all(out());
     const auto groups = run_xrdialog({"--group-filter", ""});
@@ -652,7 +678,7 @@ TEST_F(WorkCostsOutputTest, BlankTextsGiveNoEmptyElement) {
     const fs::path document = directory / "2024-02-05_Rechnung_Bauhof-Musterstadt_.xml";
     EXPECT_THAT(read_file(document), Not(HasSubstr("AccountingCost")));
     EXPECT_THAT(read_file(directory / ".directory"), HasSubstr("\nBudgetCode=\n"));
-    expect_valid(document, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+    expect_valid(document, {}, {"warning BR-DE-17"});
   }
 }
 
@@ -662,8 +688,7 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceThroughASymbolicLinkReplacesItsTarget) 
   const fs::path target = depot_.dir.write("archive/invoice.xml", "old invoice\n");
   const fs::path link = depot_.dir.path() / "invoice.xml";
   fs::create_symlink("archive/invoice.xml", link);
-  command_.extra = {"--buyer-reference", "04011000-1234512345-07", "--buyer-accounting-reference",
-                    "HH 1.02/3"};
+  command_.extra = {"--buyer-accounting-reference", "HH 1.02/3"};
   const auto result = depot_.run(command_, {});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   ASSERT_TRUE(fs::is_symlink(link));
@@ -697,7 +722,7 @@ TEST_F(WorkCostsOutputTest, XrdialogOnAFullFileSystemRemovesTheUnfinishedGroup) 
     for (const auto& entry : fs::directory_iterator(group)) {
       if (entry.path().extension() == ".xml") {
         EXPECT_THAT(read_file(entry.path()), EndsWith("</ubl:Invoice>\n\n")) << message;
-        expect_valid(entry.path(), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+        expect_valid(entry.path(), {}, {"warning BR-DE-17"});
       }
     }
   }

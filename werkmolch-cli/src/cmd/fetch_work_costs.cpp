@@ -59,10 +59,8 @@ void require_invoice_inputs(const Arguments& arguments, const werkkosten::PartyD
                                     use);
   werkkosten::require_invoice_text(arguments.invoice_number, "the argument --invoice-number",
                                    BlankText::Refused, use);
-  if (arguments.buyer_reference) {
-    werkkosten::require_invoice_text(*arguments.buyer_reference, "the argument --buyer-reference",
-                                     BlankText::RefusedUnlessEmpty, TextUse::Invoice);
-  }
+  werkkosten::require_invoice_text(arguments.buyer_reference, "the argument --buyer-reference",
+                                   BlankText::Refused, TextUse::Invoice);
   // xrdialog1-3 books each group on its key instead.
   if (arguments.buyer_accounting_reference &&
       arguments.output_format == OutputFormat::OneBigInvoice) {
