@@ -295,7 +295,8 @@ int serve(const std::string& shape, std::uint64_t count) {
     args = fmt::format(
         "fetch-work-costs --project bench --group-by-custom-field customField7 --from 2024-01-01 "
         "--to 2024-01-31 --standard-hourly-rate '45,00 EUR' --invoice-issue-date 2024-02-05 "
-        "--invoice-number R-2024/17 --seller-data {0}/seller.json --buyer-data {0}/buyer.json "
+        "--invoice-number R-2024/17 --buyer-reference 04011000-1234512345-07 "
+        "--seller-data {0}/seller.json --buyer-data {0}/buyer.json "
         "--output {0}/invoice.xml --output-format one-big-invoice",
         dir);
   } else {
@@ -354,6 +355,8 @@ int run_table(const std::string& cli, int runs) {
         "2024-02-05",
         "--invoice-number",
         "R-2024/17",
+        "--buyer-reference",
+        "04011000-1234512345-07",
         "--seller-data",
         "{dir}/seller.json",
         "--buyer-data",

@@ -134,8 +134,7 @@ class WorkCostsOutputTest : public ::testing::Test {
 
 TEST_F(WorkCostsOutputTest, OneBigInvoiceWithEveryOptionalMemberReplacesTheFile) {
   const fs::path invoice = depot_.dir.write("invoice.xml", std::string(100000, 'x'));
-  command_.extra = {"--buyer-reference", "04011000-1234512345-07", "--buyer-accounting-reference",
-                    "HH 1.02/3"};
+  command_.extra = {"--buyer-accounting-reference", "HH 1.02/3"};
   const auto result = depot_.run(command_, with_user(std::nullopt));
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead));
@@ -143,17 +142,120 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceWithEveryOptionalMemberReplacesTheFile)
   expect_valid(invoice, {}, {"warning BR-DE-17"});
 }
 
-TEST_F(WorkCostsOutputTest, OneBigInvoiceWithoutLines) {
-  command_.projects = {};
-  command_.seller = WorkCostsCommand::fixture("seller.json");
-  command_.extra = {"--buyer-accounting-reference", "X"};
-  const auto result = depot_.run(command_, with_user(std::nullopt));
-  EXPECT_EQ(result.exit_status, 0) << result.err;
+// The official rules reject an invoice without lines, and a script that mails the file at
+// --output would send it, or last period's invoice when nothing is written there: a run that
+// collects no line for the one big invoice fails naming the period, leaves the file at --output
+// as it was (absent or old) and prints no table. xrdialog1-3 without any group writes nothing and
+// succeeds, as before.
+TEST_F(WorkCostsOutputTest, OneBigInvoiceWithoutLinesIsNotWritten) {
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const std::string no_time = "no time was booked for the invoice in the period ";
+  const std::string not_written = ", so no invoice was written";
+  const Case cases[] = {
+      {"no project", [&] { command_.projects = {}; },
+       no_time + "2024-01-01 to 2024-01-31 (no --project was given)" + not_written},
+      {"a period without time",
+       [&] {
+         command_.from = "2023-12-01";
+         command_.to = "2023-12-31";
+       },
+       no_time + "2023-12-01 to 2023-12-31" + not_written},
+      {"every group left out by the prefix options",
+       [&] {
+         command_.extra = {"--only-groups-with-prefix", "4711", "--exclude-group-prefix", "47"};
+       },
+       no_time +
+           "2024-01-01 to 2024-01-31 on the groups that --only-groups-with-prefix and "
+           "--exclude-group-prefix keep" +
+           not_written},
+  };
   const fs::path invoice = depot_.dir.path() / "invoice.xml";
-  expect_same_file(invoice, "one_big_invoice_without_lines.xml");
-  // The schema and two rules ask for at least one line; no buyer reference was given.
-  expect_valid(invoice, {"XSD", "BR-16", "BR-O-08", "BR-DE-15"},
-               {"fatal XSD", "fatal BR-16", "fatal BR-O-08", "fatal BR-DE-15", "warning BR-DE-17"});
+  for (const auto& c : cases) {
+    for (const bool old_invoice : {false, true}) {
+      SCOPED_TRACE(fmt::format("{}, {}", c.name, old_invoice ? "old invoice" : "no file"));
+      command_ = WorkCostsCommand();
+      command_.projects = {"bauhof", "gruen"};
+      c.arrange();
+      command_.output = invoice;
+      fs::remove(invoice);
+      if (old_invoice) {
+        depot_.dir.write("invoice.xml", "last month's invoice\n");
+      }
+      const auto result = depot_.run(command_, with_user(std::nullopt));
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_THAT(mask_timestamps(result.err), EndsWith(final_report(c.message)));
+      if (old_invoice) {
+        EXPECT_EQ(read_file(invoice), "last month's invoice\n");
+        EXPECT_THAT(names_in(depot_.dir.path()), ElementsAre("invoice.xml"));
+      } else {
+        EXPECT_THAT(names_in(depot_.dir.path()), ElementsAre());
+      }
+    }
+  }
+  fs::remove(invoice);
+  command_ = WorkCostsCommand();
+  command_.projects = {};
+  const auto groups = run_xrdialog();
+  EXPECT_EQ(groups.exit_status, 0) << groups.err;
+  EXPECT_THAT(groups.out, ::testing::StartsWith(kTableHead));
+  EXPECT_THAT(tree(out()), ElementsAre());
+}
+
+// A group filter on the one big invoice, which holds every group's lines, would bill the hours it
+// seems to leave out: it is refused on the command line, status 2, nothing requested or written.
+TEST_F(WorkCostsOutputTest, GroupFilterOnTheOneBigInvoiceIsRefusedOnTheCommandLine) {
+  const std::string message =
+      "the argument --group-filter applies only to --output-format xrdialog1-3; one-big-invoice "
+      "bills the lines of every group in one invoice";
+  for (const std::string filter : {"A", "ZZZ", ""}) {
+    SCOPED_TRACE(filter);
+    depot_.op.clear_requests();
+    command_ = WorkCostsCommand();
+    command_.extra = {"--group-filter", filter};
+    command_.output = depot_.dir.write("invoice.xml", "old invoice\n");
+    const auto result = depot_.run(command_, with_user(kUser));
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, ::testing::StartsWith("error: " + message + "\n"));
+    EXPECT_TRUE(depot_.op.requests().empty());
+    EXPECT_EQ(read_file(command_.output), "old invoice\n");
+  }
+}
+
+// XRechnung requires the buyer reference, and the official rules reject every invoice without
+// it: missing or empty, it is refused on the command line in both formats, status 2, nothing
+// requested or written.
+TEST_F(WorkCostsOutputTest, BuyerReferenceMissingOrEmptyIsRefusedOnTheCommandLine) {
+  const std::string requires_reference =
+      ": XRechnung requires the buyer reference, which is usually the buyer's Leitweg-ID";
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "the argument --buyer-reference is missing" + requires_reference},
+      {"", "the argument --buyer-reference is empty" + requires_reference},
+  };
+  for (const auto& format : {"one-big-invoice", "xrdialog1-3"}) {
+    for (const auto& [buyer_reference, message] : cases) {
+      SCOPED_TRACE(fmt::format("{}, {}", format, message));
+      depot_.op.clear_requests();
+      fs::create_directories(out());
+      command_ = WorkCostsCommand();
+      command_.format = format;
+      command_.buyer_reference = buyer_reference;
+      const fs::path invoice = depot_.dir.write("invoice.xml", "old invoice\n");
+      command_.output = command_.format == "xrdialog1-3" ? out() : invoice;
+      const auto result = depot_.run(command_, with_user(kUser));
+      EXPECT_EQ(result.exit_status, 2);
+      EXPECT_EQ(result.out, "");
+      EXPECT_THAT(result.err, ::testing::StartsWith("error: " + message + "\n"));
+      EXPECT_TRUE(depot_.op.requests().empty());
+      EXPECT_EQ(read_file(invoice), "old invoice\n");
+      EXPECT_THAT(tree(out()), ElementsAre());
+    }
+  }
 }
 
 TEST_F(WorkCostsOutputTest, OneBigInvoiceThatCannotBeWrittenEndsBeforeTheTable) {
@@ -211,8 +313,8 @@ TEST_F(WorkCostsOutputTest, XrdialogWritesOneDirectoryPerGroupWithItsKeyAsAccoun
                       }));
   EXPECT_THAT(result.out, ::testing::StartsWith(kTableHead));
 
-  expect_valid(park / xrechnung_name("4711"), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
-  expect_valid(lawn / xrechnung_name("A"), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+  expect_valid(park / xrechnung_name("4711"), {}, {"warning BR-DE-17"});
+  expect_valid(lawn / xrechnung_name("A"), {}, {"warning BR-DE-17"});
 }
 
 TEST_F(WorkCostsOutputTest, GroupFilterSelectsOneKeyAndAnEmptyOneAll) {
@@ -271,8 +373,8 @@ TEST_F(WorkCostsOutputTest, GroupFilterLeavesTheTitlesOfOtherGroupsUnchecked) {
     EXPECT_THAT(tree(out()),
                 ElementsAre(group_directory("4711"), group_directory("4711") + "/.directory",
                             group_directory("4711") + "/" + xrechnung_name("4711")));
-    expect_valid(out() / group_directory("4711") / xrechnung_name("4711"), {"BR-DE-15"},
-                 {"fatal BR-DE-15", "warning BR-DE-17"});
+    expect_valid(out() / group_directory("4711") / xrechnung_name("4711"), {},
+                 {"warning BR-DE-17"});
 
     const auto unfiltered = run_xrdialog({"--group-filter", ""});
     EXPECT_EQ(unfiltered.exit_status, 1);
@@ -392,7 +494,7 @@ TEST_F(WorkCostsOutputTest, MetadataNamesTheInvoiceFileAsItIsNamed) {
   EXPECT_THAT(metadata, HasSubstr("\nSourceXml=" + file_name + "\n"));
   EXPECT_THAT(metadata, HasSubstr("\nSeller=Bauhof &amp; Grün O&#x27;Neil\nID=R-2024&#x2F;17\n"
                                   "BudgetCode=Q&#x27;&quot;&lt;1&gt;&#x27;\n"));
-  expect_valid(group / file_name, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+  expect_valid(group / file_name, {}, {"warning BR-DE-17"});
 }
 
 // Texts that no XML reader or no invoice rule would accept are refused before anything is
@@ -471,12 +573,9 @@ TEST_F(WorkCostsOutputTest, TextsNoInvoiceCanHoldAreRefusedBeforeAnythingIsWritt
        title_field + " holds a character that XML 1.0 does not allow: \"A\\u{8}B Z\"", true},
       {"empty group title", [&] { book_on_title(""); },
        title_field + " is empty or blank (\"\"), but an invoice line needs a name", true},
-      // An empty one leaves the element out; a blank one was given by mistake.
-      {"blank buyer reference",
-       [&] {
-         command_.extra = {"--buyer-reference", " "};
-       },
-       "the argument --buyer-reference is blank (\" \"); leave it out or give it a text", false},
+      // An empty one is refused on the command line.
+      {"blank buyer reference", [&] { command_.buyer_reference = " "; },
+       "the argument --buyer-reference is empty or blank (\" \"), but the invoice needs it", false},
   };
   for (const auto& format : {"one-big-invoice", "xrdialog1-3"}) {
     for (const auto& c : cases) {
@@ -559,6 +658,7 @@ TEST_F(WorkCostsOutputTest, BlankTextsGiveNoEmptyElement) {
     command_.seller = seller;
     command_.format = "one-big-invoice";
     command_.output.clear();
+    command_.extra.clear();
     const auto big = depot_.run(command_, with_user(kUser));
     EXPECT_EQ(big.exit_status, 0) << big.err;
     EXPECT_THAT(big.out, HasSubstr(" 90.00 EUR | " + title + " |"));
@@ -567,8 +667,7 @@ TEST_F(WorkCostsOutputTest, BlankTextsGiveNoEmptyElement) {
       EXPECT_THAT(invoice, Not(HasSubstr(element)));
     }
     EXPECT_THAT(invoice, HasSubstr("<cbc:Name>" + title + "</cbc:Name>"));
-    expect_valid(depot_.dir.path() / "invoice.xml", {"BR-DE-15"},
-                 {"fatal BR-DE-15", "warning BR-DE-17"});
+    expect_valid(depot_.dir.path() / "invoice.xml", {}, {"warning BR-DE-17"});
 
     fs::remove_all(out());
     const auto groups = run_xrdialog({"--group-filter", ""});
@@ -579,7 +678,7 @@ TEST_F(WorkCostsOutputTest, BlankTextsGiveNoEmptyElement) {
     const fs::path document = directory / "2024-02-05_Rechnung_Bauhof-Musterstadt_.xml";
     EXPECT_THAT(read_file(document), Not(HasSubstr("AccountingCost")));
     EXPECT_THAT(read_file(directory / ".directory"), HasSubstr("\nBudgetCode=\n"));
-    expect_valid(document, {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+    expect_valid(document, {}, {"warning BR-DE-17"});
   }
 }
 
@@ -589,8 +688,7 @@ TEST_F(WorkCostsOutputTest, OneBigInvoiceThroughASymbolicLinkReplacesItsTarget) 
   const fs::path target = depot_.dir.write("archive/invoice.xml", "old invoice\n");
   const fs::path link = depot_.dir.path() / "invoice.xml";
   fs::create_symlink("archive/invoice.xml", link);
-  command_.extra = {"--buyer-reference", "04011000-1234512345-07", "--buyer-accounting-reference",
-                    "HH 1.02/3"};
+  command_.extra = {"--buyer-accounting-reference", "HH 1.02/3"};
   const auto result = depot_.run(command_, {});
   EXPECT_EQ(result.exit_status, 0) << result.err;
   ASSERT_TRUE(fs::is_symlink(link));
@@ -624,7 +722,7 @@ TEST_F(WorkCostsOutputTest, XrdialogOnAFullFileSystemRemovesTheUnfinishedGroup) 
     for (const auto& entry : fs::directory_iterator(group)) {
       if (entry.path().extension() == ".xml") {
         EXPECT_THAT(read_file(entry.path()), EndsWith("</ubl:Invoice>\n\n")) << message;
-        expect_valid(entry.path(), {"BR-DE-15"}, {"fatal BR-DE-15", "warning BR-DE-17"});
+        expect_valid(entry.path(), {}, {"warning BR-DE-17"});
       }
     }
   }

@@ -202,11 +202,16 @@ TEST(FetchWorkCostsTest, PrefixRulesSkipTitlesAndAFieldNameIsLookedUp) {
   EXPECT_EQ(forms.size(), 2u);
 }
 
+// In xrdialog1-3, as the one big invoice refuses to be written without lines.
 TEST(FetchWorkCostsTest, WithoutProjectsNothingIsRequestedAndTheTableIsEmpty) {
   const WorkCostsDepot depot;
   WorkCostsCommand command;
   command.projects = {};
-  const auto result = depot.run(command, {});
+  command.format = "xrdialog1-3";
+  command.output = depot.dir.path();
+  ProcessOptions options;
+  options.env["USER"] = "jdoe";
+  const auto result = depot.run(command, options);
   EXPECT_EQ(result.out,
             kTableHead + kRule + "    0h 00m 00s |            0 EUR | Total | 45 EUR / h\n");
   EXPECT_EQ(mask_timestamps(result.err),

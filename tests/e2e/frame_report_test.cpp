@@ -96,10 +96,13 @@ TEST(FrameReportTest, ClosedStandardOutputEndsTheListingWithStatusOne) {
 // Stands for the test's own output directory in a command line.
 constexpr std::string_view kOutput = "@OUTPUT@";
 
+// No time is booked in this depot: the one big invoice would refuse to be written without lines,
+// while xrdialog1-3 without a group writes nothing and prints the (empty) table.
 std::vector<std::string> work_costs_args() {
   WorkCostsCommand command;
   command.group_by_custom_field = "customField12";
   command.output = kOutput;
+  command.format = "xrdialog1-3";
   return command.args();
 }
 
@@ -138,6 +141,8 @@ class ClosedStandardOutputTest : public ::testing::TestWithParam<std::vector<std
     }
     ProcessOptions options;
     options.closed_stdout = closed_stdout;
+    // xrdialog1-3 needs the user's name, even when it makes no directory.
+    options.env["USER"] = "jdoe";
     return depot_.run(args, options);
   }
 

@@ -142,6 +142,8 @@ TEST(CommandLineTest, SubcommandHelpShowsTheHelpTextsVerbatim) {
            "Filter down to a specific value of the --group-by-custom-field",
            "--standard-hourly-rate STANDARD_HOURLY_RATE",
            "--buyer-accounting-reference BUYER_ACCOUNTING_REFERENCE",
+           "Required: the buyer reference of the invoice, which XRechnung requires; usually the "
+           "buyer's Leitweg-ID",
            "-o,--output OUTPUT",
        }) {
     EXPECT_THAT(fetch, HasSubstr(text));
@@ -309,6 +311,8 @@ TEST(CommandLineTest, EachSubcommandSelectsItsVariant) {
         "2024-02-01",
         "--invoice-number",
         "R1",
+        "--buyer-reference",
+        "B1",
         "--seller-data",
         "s.json",
         "--buyer-data",
@@ -431,6 +435,7 @@ std::vector<std::string> fetch_work_costs(std::initializer_list<std::string> ext
       {"--standard-hourly-rate", "1.234,56 EUR"},
       {"--invoice-issue-date", "2024-04-02"},
       {"--invoice-number", "RE-2024-1"},
+      {"--buyer-reference", "04011000-1234512345-07"},
       {"--seller-data", "seller.json"},
       {"--buyer-data", "buyer.json"},
       {"--output", "out"},
@@ -450,7 +455,8 @@ std::vector<std::string> fetch_work_costs(std::initializer_list<std::string> ext
 TEST(FetchWorkCostsArgumentsTest, ReadsEveryField) {
   const auto args = parse_arguments(
       fetch_work_costs({"--project", "a", "--exclude-group-prefix", "X", "--project", "b",
-                        "--buyer-reference", "BR", "--group-filter", "4711"}));
+                        "--buyer-reference", "BR", "--group-filter", "4711"},
+                       "--buyer-reference"));
   ASSERT_TRUE(args.has_value()) << args.error().text;
   const auto& fields = arguments_of<FetchWorkCosts>(*args);
   EXPECT_EQ(fields.project, (std::vector<std::string>{"a", "b"}));
@@ -531,6 +537,22 @@ TEST(FetchWorkCostsArgumentsTest, RefusesWhatItsValueTypesRefuse) {
       {fetch_work_costs({"--project", "bauhof", "--project", "gruen", "--project", "bauhof"}),
        "error: the project \"bauhof\" is given twice (--project); its booked time is counted "
        "once\n"},
+      // XRechnung requires the buyer reference; an empty one would leave its element out.
+      {fetch_work_costs({}, "--buyer-reference"),
+       "error: the argument --buyer-reference is missing: XRechnung requires the buyer reference, "
+       "which is usually the buyer's Leitweg-ID\n"},
+      {fetch_work_costs({"--buyer-reference", ""}, "--buyer-reference"),
+       "error: the argument --buyer-reference is empty: XRechnung requires the buyer reference, "
+       "which is usually the buyer's Leitweg-ID\n"},
+      // The one big invoice holds every group's lines; a filter there would bill what it seems
+      // to leave out.
+      {fetch_work_costs({"--output-format", "one-big-invoice", "--group-filter", "A"},
+                        "--output-format"),
+       "error: the argument --group-filter applies only to --output-format xrdialog1-3; "
+       "one-big-invoice bills the lines of every group in one invoice\n"},
+      {fetch_work_costs({"--output-format", "one-big-invoice", "--group-filter", ""},
+                        "--output-format"),
+       "error: the argument --group-filter applies only to --output-format xrdialog1-3"},
   };
   for (const auto& c : cases) {
     const auto result = parse_arguments(c.argv);

@@ -33,6 +33,9 @@ std::vector<std::string> WorkCostsCommand::args() const {
                          output.string(),
                          "--output-format",
                          format});
+  if (buyer_reference) {
+    all.insert(all.end(), {"--buyer-reference", *buyer_reference});
+  }
   all.insert(all.end(), extra.begin(), extra.end());
   return all;
 }

@@ -6,6 +6,7 @@
 #include <fake_openproject.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct WorkCostsCommand {
   std::string rate = "45,00 EUR";
   std::string issue_date = "2024-02-05";
   std::string invoice_number = "R-2024/17";
+  // The buyer's Leitweg-ID; none leaves the option out.
+  std::optional<std::string> buyer_reference = "04011000-1234512345-07";
   std::filesystem::path seller = fixture("seller.json");
   std::filesystem::path buyer = fixture("buyer.json");
   std::filesystem::path output;

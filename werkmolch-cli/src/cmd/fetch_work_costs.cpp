@@ -59,10 +59,8 @@ void require_invoice_inputs(const Arguments& arguments, const werkkosten::PartyD
                                     use);
   werkkosten::require_invoice_text(arguments.invoice_number, "the argument --invoice-number",
                                    BlankText::Refused, use);
-  if (arguments.buyer_reference) {
-    werkkosten::require_invoice_text(*arguments.buyer_reference, "the argument --buyer-reference",
-                                     BlankText::RefusedUnlessEmpty, TextUse::Invoice);
-  }
+  werkkosten::require_invoice_text(arguments.buyer_reference, "the argument --buyer-reference",
+                                   BlankText::Refused, TextUse::Invoice);
   // xrdialog1-3 books each group on its key instead.
   if (arguments.buyer_accounting_reference &&
       arguments.output_format == OutputFormat::OneBigInvoice) {
@@ -92,6 +90,27 @@ void require_filter_selects_a_group(const Arguments& arguments,
       platform::quoted(*filter),
       keys.empty() ? "but no group has time booked in the period"
                    : fmt::format("here one of: {}", fmt::join(keys, ", "))));
+}
+
+// An invoice without lines is rejected by the official rules, and a script that mails whatever
+// lies at --output would send it (or, were nothing written, the last period's invoice). Every
+// key in xrdialog1-3 has lines, and a run there without any group writes nothing.
+void require_lines_for_one_big_invoice(const Arguments& arguments,
+                                       const werkkosten::PricedLines& priced) {
+  if (arguments.output_format != OutputFormat::OneBigInvoice || !priced.lines.empty()) {
+    return;
+  }
+  std::string scope;
+  if (arguments.project.empty()) {
+    scope = " (no --project was given)";
+  } else if (!arguments.only_groups_with_prefix.empty() ||
+             !arguments.exclude_group_prefix.empty()) {
+    scope = " on the groups that --only-groups-with-prefix and --exclude-group-prefix keep";
+  }
+  throw platform::Error(
+      fmt::format("no time was booked for the invoice in the period {} to {}{}, so no invoice "
+                  "was written",
+                  arguments.from, arguments.to, scope));
 }
 
 // Each invoice this run writes (the one big invoice with every line, or in xrdialog1-3 one per
@@ -124,6 +143,7 @@ void run(const werkmolch_openproject::OpenProjectHandle& handle, const Arguments
   const auto collected = collect_time(handle, arguments);
   const auto priced =
       werkkosten::price_lines(collected, werkkosten::hourly_rate(arguments.standard_hourly_rate));
+  require_lines_for_one_big_invoice(arguments, priced);
   require_filter_selects_a_group(arguments, collected);
   require_invoice_lines(arguments, collected, priced);
   const werkkosten::InvoiceData invoice{

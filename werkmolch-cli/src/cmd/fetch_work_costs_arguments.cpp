@@ -68,7 +68,13 @@ constexpr ArgumentDefinition kArguments[] = {
      .value_name = "INVOICE_NUMBER",
      .presence = Presence::Required,
      .help = "The invoice number to put on the invoice"},
-    {.field = "buyer_reference", .names = "--buyer-reference", .value_name = "BUYER_REFERENCE"},
+    // Required, but checked when the record is read, so that a missing or empty one is refused
+    // with the reason instead of the parser's bare "is required".
+    {.field = "buyer_reference",
+     .names = "--buyer-reference",
+     .value_name = "BUYER_REFERENCE",
+     .help = "Required: the buyer reference of the invoice, which XRechnung requires; usually the "
+             "buyer's Leitweg-ID"},
     {.field = "buyer_accounting_reference",
      .names = "--buyer-accounting-reference",
      .value_name = "BUYER_ACCOUNTING_REFERENCE"},
@@ -103,9 +109,30 @@ constexpr ArgumentDefinition kArguments[] = {
      .help = "Filter down to a specific value of the --group-by-custom-field"},
 };
 
+// XRechnung requires the buyer reference (BT-10): the official rules reject every invoice without
+// it, and an empty element counts as none.
+std::string required_buyer_reference(const ArgumentReader& reader) {
+  auto value = reader.optional("buyer_reference");
+  if (!value || value->empty()) {
+    throw CLI::RequiredError(
+        fmt::format("the argument --buyer-reference is {}: XRechnung requires the buyer "
+                    "reference, which is usually the buyer's Leitweg-ID",
+                    value ? "empty" : "missing"),
+        CLI::ExitCodes::RequiredError);
+  }
+  return std::move(*value);
+}
+
 // What the arguments say together: a period that ends before it begins would give an invoice
-// without lines, and a project given twice would have its booked time counted twice.
+// without lines, a project given twice would have its booked time counted twice, and a group
+// filter on the one big invoice, which holds every group's lines, would bill the hours of the
+// groups it seems to leave out.
 void refuse_contradictions(const Arguments& arguments) {
+  if (arguments.group_filter && arguments.output_format == OutputFormat::OneBigInvoice) {
+    throw CLI::ValidationError(
+        "the argument --group-filter applies only to --output-format xrdialog1-3; "
+        "one-big-invoice bills the lines of every group in one invoice");
+  }
   if (arguments.from > arguments.to) {
     throw CLI::ValidationError(fmt::format("the period --from {} --to {} begins after it ends",
                                            arguments.from, arguments.to));
@@ -164,7 +191,7 @@ Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand) {
       .only_groups_with_prefix = reader.all("only_groups_with_prefix"),
       .invoice_issue_date = reader.required("invoice_issue_date", &parse_invoice_date),
       .invoice_number = reader.required("invoice_number"),
-      .buyer_reference = reader.optional("buyer_reference"),
+      .buyer_reference = required_buyer_reference(reader),
       .buyer_accounting_reference = reader.optional("buyer_accounting_reference"),
       .seller_data = reader.required_path("seller_data"),
       .buyer_data = reader.required_path("buyer_data"),

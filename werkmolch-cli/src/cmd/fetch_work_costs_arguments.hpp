@@ -46,7 +46,7 @@ struct Arguments {
   std::vector<std::string> only_groups_with_prefix;
   platform::CalendarDate invoice_issue_date;
   std::string invoice_number;
-  std::optional<std::string> buyer_reference;
+  std::string buyer_reference;
   std::optional<std::string> buyer_accounting_reference;
   std::filesystem::path seller_data;
   std::filesystem::path buyer_data;
@@ -56,8 +56,8 @@ struct Arguments {
 };
 
 void define_fetch_work_costs_arguments(CLI::App& subcommand);
-// Refuses, as the parser's errors are refused, a period whose start lies after its end and a
-// project given twice.
+// Refuses, as the parser's errors are refused, a missing or empty buyer reference, a period whose
+// start lies after its end, a project given twice and a group filter on the one big invoice.
 Arguments read_fetch_work_costs_arguments(const CLI::App& subcommand);
 
 }  // namespace werkmolch_cli::cmd::fetch_work_costs
