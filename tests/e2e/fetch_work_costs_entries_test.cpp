@@ -22,13 +22,12 @@ const std::string kTableHead =
     "===============================\n";
 const std::string kRule = "===============================\n";
 
-// The command of the depot's project "bauhof" with a buyer reference, so that the invoice
-// passes the official rules.
+// The command of the depot's project "bauhof", with a seller whose every member the invoice
+// shows.
 WorkCostsCommand bauhof_command() {
   WorkCostsCommand command;
   command.projects = {"bauhof"};
   command.seller = WorkCostsCommand::fixture("seller_all_members.json");
-  command.extra = {"--buyer-reference", "04011000-1234512345-07"};
   return command;
 }
 
