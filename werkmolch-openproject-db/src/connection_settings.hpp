@@ -19,10 +19,10 @@ inline constexpr std::uint16_t kDefaultPort = 5432;
 inline constexpr std::string_view kApplicationName = "werkmolch-cli";
 
 // The TCP keepalives the server is asked to send on the session. A run whose network path died
-// (the program killed behind a proxy that keeps the server's side open) would otherwise leave
-// its session, and the advisory lock it holds, for about two hours, the operating system's
-// default; with these the server ends it after idle + count * interval, two minutes. Sessions
-// over a Unix socket ignore them: they end with their client.
+// (its machine gone, the connection cut or dropped by a firewall) would otherwise leave its
+// session, and the advisory lock it holds, for about two hours, the operating system's default;
+// with these the server ends it after idle + count * interval, two minutes. Sessions over a Unix
+// socket ignore them: they end with their client.
 struct ServerKeepalive {
   std::chrono::seconds idle{60};
   std::chrono::seconds interval{10};
