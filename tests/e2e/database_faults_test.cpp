@@ -1,16 +1,20 @@
 // sync-hhst --apply against a real PostgreSQL under the faults of real operation: a client
 // encoding forced to LATIN1, a row lock held by another session, the server ending the
-// connection (also an admin ending the run that holds the lock of changing runs) and the run
-// ended by a signal while its UPDATE waits.
+// connection (also an admin ending the run that holds the lock of changing runs), the network
+// path to the server cut while a run holds that lock, and the run ended by a signal while its
+// UPDATE waits.
 #include "support/base_data_depot.hpp"
+#include "support/dropped_connection.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <future>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -149,6 +153,62 @@ TEST_F(DatabaseFaultsTest, AdminFindsTheRunHoldingTheLockByItsNameAndEndsIt) {
   EXPECT_THAT(result.err, HasSubstr("terminating connection due to administrator command"));
   EXPECT_EQ(locked_value(), (Rows{{"4702 B"}}));
 
+  const auto rerun = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
+  EXPECT_THAT(rerun.err, HasSubstr("Applied "));
+  EXPECT_EQ(values(), (Rows{{"4701 INAKTIV A"}, {"4702 INAKTIV B"}, {"4703 INAKTIV C"}}));
+}
+
+// The network path to the server cut while a run holds the lock of changing runs (its machine
+// gone, a firewall that dropped the connection), then the run killed: the server hears nothing
+// more from it, not even that it ended, and finds the session dead through the TCP keepalives
+// the program asks for (a probe after 60 s of silence, six more 10 s apart), so the lock is free
+// again after about two minutes instead of the system's two hours, and the next run does the
+// work.
+TEST_F(DatabaseFaultsTest, CutConnectionOfARunHoldingTheLockEndsWithinMinutes) {
+  using namespace std::chrono_literals;
+  const std::string holder =
+      "FROM pg_locks JOIN pg_stat_activity USING (pid) WHERE locktype = 'advisory' AND "
+      "classid = 2003137131 AND objid = 1836018787 AND objsubid = 1 AND datname = "
+      "current_database()";
+  // The run takes the lock, then waits for the work-package form, which never comes.
+  const auto form = depot_.openproject().api_path(
+      fmt::format("projects/{}/work_packages/form", BaseDataDepot::kProjectId));
+  depot_.openproject().answer("POST", form, fakes::CannedResponse::stalled());
+  std::promise<int> pid;
+  ProcessOptions options;
+  options.started = [&](int started) { pid.set_value(started); };
+  auto run = std::async(std::launch::async, [&] {
+    return depot_.run({"sync-hhst", "--project", "bauhof", "--apply"}, options);
+  });
+  const int program = pid.get_future().get();
+
+  Rows session;
+  for (int i = 0; i < 300 && session.empty(); ++i) {
+    std::this_thread::sleep_for(100ms);
+    session = depot_.db().query("SELECT client_port, application_name " + holder);
+  }
+  ASSERT_EQ(session.size(), 1u);
+  EXPECT_EQ(session[0][1], "werkmolch-cli");
+  const auto client_port = static_cast<std::uint16_t>(std::stoi(session[0][0].value()));
+  {
+    const DroppedConnection cut(client_port, pgtest::Cluster::get().port);
+    ASSERT_EQ(kill(program, SIGKILL), 0);
+    EXPECT_EQ(run.get().signal, SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
+    while (depot_.db().query("SELECT pid " + holder).size() == 1 &&
+           std::chrono::steady_clock::now() - killed < 240s) {
+      std::this_thread::sleep_for(1s);
+    }
+    const auto held = std::chrono::steady_clock::now() - killed;
+    EXPECT_EQ(depot_.db().query("SELECT pid " + holder), Rows{});
+    // Ended by the keepalives: not at once (the cut hid the end of the run from the server), and
+    // long before the system's default.
+    EXPECT_GE(held, 50s);
+    EXPECT_LE(held, 180s);
+  }
+  EXPECT_EQ(values(), (Rows{{"4701 A"}, {"4702 B"}, {"4703 C"}}));
+
+  depot_.serve_field_from_database(BaseDataDepot::kProjectId);
   const auto rerun = depot_.run({"sync-hhst", "--project", "bauhof", "--apply"});
   EXPECT_THAT(rerun.err, HasSubstr("Applied "));
   EXPECT_EQ(values(), (Rows{{"4701 INAKTIV A"}, {"4702 INAKTIV B"}, {"4703 INAKTIV C"}}));
