@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -182,12 +183,23 @@ TEST_F(DatabaseFaultsTest, CutConnectionOfARunHoldingTheLockEndsWithinMinutes) {
   });
   const int program = pid.get_future().get();
 
+  // Cut once the run waits for the form, its session idle with nothing in flight: data the
+  // server still had to deliver would be retransmitted for a quarter of an hour instead of being
+  // probed by the keepalives.
+  const auto waits_for_form = [&] {
+    const auto requests = depot_.openproject().requests();
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const fakes::RecordedRequest& request) { return request.path == form; });
+  };
   Rows session;
-  for (int i = 0; i < 300 && session.empty(); ++i) {
+  for (int i = 0; i < 300 && (session.empty() || !waits_for_form()); ++i) {
     std::this_thread::sleep_for(100ms);
-    session = depot_.db().query("SELECT client_port, application_name " + holder);
+    session =
+        depot_.db().query("SELECT client_port, application_name " + holder + " AND state = 'idle'");
   }
   ASSERT_EQ(session.size(), 1u);
+  ASSERT_TRUE(waits_for_form());
+  std::this_thread::sleep_for(1s);
   EXPECT_EQ(session[0][1], "werkmolch-cli");
   const auto client_port = static_cast<std::uint16_t>(std::stoi(session[0][0].value()));
   {

@@ -41,12 +41,13 @@ std::string connection_string(const OpenProjectDbConfig& config, const DbLimits&
   return fmt::format(
       "dbname={} user={} password={} host={} port={} sslmode=disable client_encoding='UTF8' "
       "application_name='{}' connect_timeout={} options='-c statement_timeout={}s "
-      "-c tcp_keepalives_idle={} -c tcp_keepalives_interval={} -c tcp_keepalives_count={}'",
+      "-c tcp_keepalives_idle={} -c tcp_keepalives_interval={} -c tcp_keepalives_count={} "
+      "-c tcp_user_timeout={}'",
       quoted_value(config.database), quoted_value(config.user), quoted_value(config.password),
       quoted_value(config.host.value_or(std::string(kDefaultHost))),
       config.port.value_or(kDefaultPort), kApplicationName, limits.connect.count(),
       limits.statement.count(), kServerKeepalive.idle.count(), kServerKeepalive.interval.count(),
-      kServerKeepalive.count);
+      kServerKeepalive.count, kServerKeepalive.user_timeout.count());
 }
 
 }  // namespace werkmolch_openproject_db

@@ -21,12 +21,15 @@ inline constexpr std::string_view kApplicationName = "werkmolch-cli";
 // The TCP keepalives the server is asked to send on the session. A run whose network path died
 // (its machine gone, the connection cut or dropped by a firewall) would otherwise leave its
 // session, and the advisory lock it holds, for about two hours, the operating system's default;
-// with these the server ends it after idle + count * interval, two minutes. Sessions over a Unix
-// socket ignore them: they end with their client.
+// with these the server ends it after idle + count * interval, two minutes. Should the path die
+// while an answer of the server is still on its way, the server retransmits it instead of probing
+// (for about a quarter of an hour by default): the user timeout ends the session once data has
+// gone unacknowledged as long. Sessions over a Unix socket ignore them: they end with their client.
 struct ServerKeepalive {
   std::chrono::seconds idle{60};
   std::chrono::seconds interval{10};
   int count = 6;
+  std::chrono::milliseconds user_timeout{120'000};
 };
 inline constexpr ServerKeepalive kServerKeepalive{};
 

@@ -21,7 +21,8 @@ using pgtest::Rows;
 // Environment values that would give a libpq session another name and the system's keepalives.
 void set_competing_environment(fakes::ScopedEnv& env) {
   env.set("PGAPPNAME", "someone-else");
-  env.set("PGOPTIONS", "-c tcp_keepalives_idle=7200 -c application_name=someone-else");
+  env.set("PGOPTIONS",
+          "-c tcp_keepalives_idle=7200 -c tcp_user_timeout=0 -c application_name=someone-else");
 }
 
 TEST(SessionIdentityTest, HandleSessionShowsTheProgramsName) {
@@ -49,6 +50,7 @@ TEST(SessionIdentityTest, ServerSendsKeepalivesThatEndADeadSessionWithinMinutes)
   EXPECT_EQ(show("tcp_keepalives_idle"), "60");
   EXPECT_EQ(show("tcp_keepalives_interval"), "10");
   EXPECT_EQ(show("tcp_keepalives_count"), "6");
+  EXPECT_EQ(show("tcp_user_timeout"), "120000");
   EXPECT_EQ(show("application_name"), "werkmolch-cli");
 }
 
