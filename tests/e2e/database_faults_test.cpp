@@ -24,6 +24,13 @@ using pgtest::Rows;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The session that holds the lock of changing runs, as an admin finds it: its lock's row in
+// pg_locks joined with pg_stat_activity (the tail of a query after its select list).
+const std::string kHolder =
+    "FROM pg_locks JOIN pg_stat_activity USING (pid) WHERE locktype = 'advisory' AND "
+    "classid = 2003137131 AND objid = 1836018787 AND objsubid = 1 AND datname = "
+    "current_database()";
+
 class DatabaseFaultsTest : public ::testing::Test {
  protected:
   // Three options that Grist no longer lists, so --apply renames them one after the other.
@@ -141,14 +148,10 @@ TEST_F(DatabaseFaultsTest, ConnectionEndedByTheServerReportsTheServersReason) {
 // pg_locks joined with pg_stat_activity, where its session bears the program's name; ending that
 // session ends the run, and the next run takes the lock and completes the work.
 TEST_F(DatabaseFaultsTest, AdminFindsTheRunHoldingTheLockByItsNameAndEndsIt) {
-  const std::string holder =
-      "FROM pg_locks JOIN pg_stat_activity USING (pid) WHERE locktype = 'advisory' AND "
-      "classid = 2003137131 AND objid = 1836018787 AND objsubid = 1 AND datname = "
-      "current_database()";
   const auto result = apply_while_locked({}, [&](int, int server) {
-    EXPECT_EQ(depot_.db().query("SELECT pid, usename, application_name " + holder),
+    EXPECT_EQ(depot_.db().query("SELECT pid, usename, application_name " + kHolder),
               (Rows{{std::to_string(server), pgtest::Cluster::get().user, "werkmolch-cli"}}));
-    EXPECT_EQ(depot_.db().query("SELECT pg_terminate_backend(pid) " + holder), (Rows{{"t"}}));
+    EXPECT_EQ(depot_.db().query("SELECT pg_terminate_backend(pid) " + kHolder), (Rows{{"t"}}));
   });
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_THAT(result.err, HasSubstr("terminating connection due to administrator command"));
@@ -167,10 +170,6 @@ TEST_F(DatabaseFaultsTest, AdminFindsTheRunHoldingTheLockByItsNameAndEndsIt) {
 // work.
 TEST_F(DatabaseFaultsTest, CutConnectionOfARunHoldingTheLockEndsWithinMinutes) {
   using namespace std::chrono_literals;
-  const std::string holder =
-      "FROM pg_locks JOIN pg_stat_activity USING (pid) WHERE locktype = 'advisory' AND "
-      "classid = 2003137131 AND objid = 1836018787 AND objsubid = 1 AND datname = "
-      "current_database()";
   // The run takes the lock, then waits for the work-package form, which never comes.
   const auto form = depot_.openproject().api_path(
       fmt::format("projects/{}/work_packages/form", BaseDataDepot::kProjectId));
@@ -194,8 +193,8 @@ TEST_F(DatabaseFaultsTest, CutConnectionOfARunHoldingTheLockEndsWithinMinutes) {
   Rows session;
   for (int i = 0; i < 300 && (session.empty() || !waits_for_form()); ++i) {
     std::this_thread::sleep_for(100ms);
-    session =
-        depot_.db().query("SELECT client_port, application_name " + holder + " AND state = 'idle'");
+    session = depot_.db().query("SELECT client_port, application_name " + kHolder +
+                                " AND state = 'idle'");
   }
   ASSERT_EQ(session.size(), 1u);
   ASSERT_TRUE(waits_for_form());
@@ -207,12 +206,12 @@ TEST_F(DatabaseFaultsTest, CutConnectionOfARunHoldingTheLockEndsWithinMinutes) {
     ASSERT_EQ(kill(program, SIGKILL), 0);
     EXPECT_EQ(run.get().signal, SIGKILL);
     const auto killed = std::chrono::steady_clock::now();
-    while (depot_.db().query("SELECT pid " + holder).size() == 1 &&
+    while (depot_.db().query("SELECT pid " + kHolder).size() == 1 &&
            std::chrono::steady_clock::now() - killed < 240s) {
       std::this_thread::sleep_for(1s);
     }
     const auto held = std::chrono::steady_clock::now() - killed;
-    EXPECT_EQ(depot_.db().query("SELECT pid " + holder), Rows{});
+    EXPECT_EQ(depot_.db().query("SELECT pid " + kHolder), Rows{});
     // Ended by the keepalives: not at once (the cut hid the end of the run from the server), and
     // long before the system's default.
     EXPECT_GE(held, 50s);

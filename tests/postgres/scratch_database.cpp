@@ -44,6 +44,14 @@ void admin_exec(const std::string& database, const std::string& sql) {
   transaction.exec(sql);
 }
 
+// An `openproject_db` configuration section that logs in as `user` on `database` over TCP.
+std::string db_section(const std::string& database, const std::string& user,
+                       const std::string& password) {
+  return fmt::format(
+      R"({{"database": "{}", "user": "{}", "password": "{}", "host": "127.0.0.1", "port": {}}})",
+      database, user, password, Cluster::get().port);
+}
+
 }  // namespace
 
 const Cluster& Cluster::get() {
@@ -79,9 +87,7 @@ ScratchDatabase::~ScratchDatabase() {
 
 std::string ScratchDatabase::config_json() const {
   const auto& cluster = Cluster::get();
-  return fmt::format(
-      R"({{"database": "{}", "user": "{}", "password": "{}", "host": "127.0.0.1", "port": {}}})",
-      name_, cluster.user, cluster.password, cluster.port);
+  return db_section(name_, cluster.user, cluster.password);
 }
 
 void ScratchDatabase::exec(const std::string& sql) const {
@@ -117,9 +123,7 @@ ScratchRole::~ScratchRole() {
 }
 
 std::string ScratchRole::config_json(const ScratchDatabase& db) const {
-  return fmt::format(
-      R"({{"database": "{}", "user": "{}", "password": "{}", "host": "127.0.0.1", "port": {}}})",
-      db.name(), name_, password_, Cluster::get().port);
+  return db_section(db.name(), name_, password_);
 }
 
 struct HeldLock::Session {
